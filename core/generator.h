@@ -1,0 +1,14 @@
+// Module-wide table of linear congruential generator states, one stream each.
+// Nothing seeds it: every stream starts at 0 when the module is loaded.
+#pragma once
+
+#include <cstdint>
+
+constexpr int GENERATOR_STREAMS = 256;
+
+extern uint32_t seed[GENERATOR_STREAMS];
+
+// Each draw advances stream i by one step and leaves the others alone.
+uint32_t Rand32(int i);
+double Ranf(int i);          // [0, 1), exact multiple of 2^-31
+int32_t Randm(int32_t m, int i);  // m * Ranf(i), truncated toward zero

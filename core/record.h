@@ -1,0 +1,36 @@
+// The state of one zygomix object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/types.h"
+
+constexpr int ZYGOMIX_CAPACITY = 32;
+
+struct zygomix_object {
+    object_header header;  // first, so the record is also a host object
+    void* proxy_b;         // inlet 1: parent B
+    void* proxy_seg;       // inlet 2: segment length; mode 0 only, else null
+    int32_t inlet_num;     // written by the host before each handler call
+    int16_t have_a;        // a parent A has been sent on; gates bang
+    int16_t have_b;        // a parent B has arrived
+    int32_t parent_a[ZYGOMIX_CAPACITY];
+    int32_t parent_b[ZYGOMIX_CAPACITY];
+    int32_t child_a[ZYGOMIX_CAPACITY];
+    int32_t child_b[ZYGOMIX_CAPACITY];
+    int16_t len_a;
+    int16_t len_b;
+    int32_t seg_value;      // stored whole, used through its low 16 bits
+    int16_t seg_value_set;
+    int32_t seg_list[ZYGOMIX_CAPACITY];
+    int16_t seg_list_set;
+    int16_t seg_list_len;
+    void* out_a;            // outlet 0: child A, or parent A passed through
+    void* out_b;            // outlet 1: child B
+    int16_t mode;           // 1..16: segment length; 0: from inlet 2
+    float probability;      // chance that one segment is exchanged
+};
+
+static_assert(offsetof(zygomix_object, header) == 0, "header comes first");
+static_assert(sizeof(float) == 4, "probability is single precision");

@@ -1,0 +1,475 @@
+#include "emulator/emulator.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using constructor_fn = void* (*)(void*, int16_t, atom*);
+using destructor_fn = void (*)(void*);
+using bang_fn = void (*)(void*);
+using int_fn = void (*)(void*, int32_t);
+using unparsed_fn = void (*)(void*, void*, int16_t, atom*);
+using assist_fn = void (*)(void*, void*, int32_t, int32_t, char*);
+
+const char MAGIC[] = "emulated object";
+
+struct Method {
+    std::string name;
+    host_method fn;
+    std::vector<int16_t> types;
+};
+
+struct Class {
+    std::string name;
+    host_method constructor = nullptr;
+    host_method destructor = nullptr;
+    int16_t size = 0;
+    std::vector<int16_t> new_types;
+    host_method bang = nullptr;
+    host_method integer = nullptr;
+    std::vector<Method> methods;
+};
+
+struct Instance;
+
+struct Connection {
+    Instance* to;
+    int inlet;
+};
+
+struct Outlet {
+    Instance* owner;
+    int made;  // order of creation; the last made is outlet 0
+    std::vector<Connection> connections;
+};
+
+struct Proxy {
+    Instance* owner;
+    int32_t number;
+    int32_t* inlet_num;
+};
+
+struct Instance {
+    Class* cls;
+    void* record;
+    std::vector<Proxy*> proxies;  // in order of creation
+    std::vector<std::unique_ptr<Outlet>> outlets;
+    int32_t* inlet_num = nullptr;
+};
+
+struct Host {
+    std::vector<std::unique_ptr<Class>> classes;
+    std::vector<std::unique_ptr<Instance>> instances;
+    Class* loading = nullptr;
+    std::vector<std::string> calls;
+    std::vector<std::string> symbols;
+    emu::Listener listener{};
+    bool fail_newobject = false;
+    int live_proxies = 0;
+    int depth = 0;
+    bool overflowed = false;
+};
+
+// Built on first use, never at load: no static constructor runs.
+Host& host()
+{
+    static Host* h = new Host;
+    return *h;
+}
+
+Instance* instance_of(void* record)
+{
+    return static_cast<Instance*>(static_cast<object_header*>(record)->inlets);
+}
+
+std::vector<int16_t> read_types(int16_t first, va_list args)
+{
+    std::vector<int16_t> types;
+    for (int t = first; t != ARGS_END; t = va_arg(args, int))
+        types.push_back(static_cast<int16_t>(t));
+    return types;
+}
+
+std::string join(const std::vector<int16_t>& types)
+{
+    std::string s;
+    for (int16_t t : types)
+        s += (s.empty() ? "" : ",") + std::to_string(t);
+    return s;
+}
+
+void console(const char* line)
+{
+    Host& h = host();
+    if (h.listener.console)
+        h.listener.console(h.listener.context, line);
+}
+
+const Method* find_method(const Class* cls, const char* name)
+{
+    for (const Method& m : cls->methods)
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+bool unparsed(const Method& m)
+{
+    return m.types.size() == 1 && m.types[0] == ARGS_UNPARSED;
+}
+
+void not_understood(const Instance* inst, const char* selector)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, "%s: doesn't understand \"%s\"", inst->cls->name.c_str(),
+                  selector);
+    console(line);
+}
+
+// The inlet's proxy stamps its number before the handler runs; messages at the
+// left inlet are stamped 0.
+void stamp_inlet(Instance* inst, int inlet)
+{
+    if (inlet == 0) {
+        if (inst->inlet_num)
+            *inst->inlet_num = 0;
+        return;
+    }
+    Proxy* p = inst->proxies[inst->proxies.size() - inlet];
+    *p->inlet_num = p->number;
+}
+
+void deliver(Instance* inst, int inlet, const char* selector, int16_t argc, atom* argv)
+{
+    stamp_inlet(inst, inlet);
+    void* x = inst->record;
+    const Class* cls = inst->cls;
+    if (std::strcmp(selector, "bang") == 0 && cls->bang) {
+        reinterpret_cast<bang_fn>(cls->bang)(x);
+        return;
+    }
+    if (std::strcmp(selector, "int") == 0 && cls->integer && argc >= 1 &&
+        argv[0].type == ATOM_INT) {
+        reinterpret_cast<int_fn>(cls->integer)(x, argv[0].w.i);
+        return;
+    }
+    const Method* m = find_method(cls, selector);
+    if (m && unparsed(*m)) {
+        reinterpret_cast<unparsed_fn>(m->fn)(x, const_cast<char*>(m->name.c_str()), argc, argv);
+        return;
+    }
+    not_understood(inst, selector);
+}
+
+void top_level(Instance* inst, int inlet, const char* selector, int16_t argc, atom* argv)
+{
+    Host& h = host();
+    h.overflowed = false;
+    deliver(inst, inlet, selector, argc, argv);
+    h.overflowed = false;
+}
+
+}  // namespace
+
+// The host operations, as the module sees them.
+extern "C" {
+
+void setup(void** class_handle, host_method constructor, host_method destructor, int16_t size,
+           host_method menu, int16_t type, ...)
+{
+    Host& h = host();
+    auto cls = std::make_unique<Class>();
+    cls->constructor = constructor;
+    cls->destructor = destructor;
+    cls->size = size;
+    va_list args;
+    va_start(args, type);
+    cls->new_types = read_types(type, args);
+    va_end(args);
+    h.calls.push_back("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
+                      (menu ? " menu" : "") + (destructor ? " free" : ""));
+    h.loading = cls.get();
+    *class_handle = cls.get();
+    h.classes.push_back(std::move(cls));
+}
+
+void addbang(host_method m)
+{
+    host().calls.push_back("addbang");
+    if (host().loading)
+        host().loading->bang = m;
+}
+
+void addint(host_method m)
+{
+    host().calls.push_back("addint");
+    if (host().loading)
+        host().loading->integer = m;
+}
+
+void addmess(host_method m, const char* name, int16_t type, ...)
+{
+    Host& h = host();
+    va_list args;
+    va_start(args, type);
+    Method method{name, m, read_types(type, args)};
+    va_end(args);
+    h.calls.push_back("addmess " + method.name + " " + join(method.types));
+    if (h.loading)
+        h.loading->methods.push_back(std::move(method));
+}
+
+void finder_addclass(const char* category, const char* entry)
+{
+    host().calls.push_back(std::string("finder_addclass ") + category + " " + entry);
+}
+
+void* newobject(void* class_handle)
+{
+    Host& h = host();
+    h.calls.push_back("newobject");
+    if (h.fail_newobject || !class_handle)
+        return nullptr;
+    auto* cls = static_cast<Class*>(class_handle);
+    void* record = std::malloc(cls->size);
+    std::memset(record, emu::RECORD_FILL, cls->size);
+    auto inst = std::make_unique<Instance>();
+    inst->cls = cls;
+    inst->record = record;
+    auto* header = static_cast<object_header*>(record);
+    header->messages = cls;
+    header->magic = const_cast<char*>(MAGIC);
+    header->inlets = inst.get();
+    header->outlets = nullptr;
+    h.instances.push_back(std::move(inst));
+    return record;
+}
+
+void* proxy_new(void* owner, int32_t number, int32_t* inlet_num)
+{
+    Host& h = host();
+    h.calls.push_back("proxy_new " + std::to_string(number));
+    Instance* inst = instance_of(owner);
+    auto* p = new Proxy{inst, number, inlet_num};
+    inst->proxies.push_back(p);
+    inst->inlet_num = inlet_num;
+    ++h.live_proxies;
+    return p;
+}
+
+void* listout(void* owner)
+{
+    host().calls.push_back("listout");
+    Instance* inst = instance_of(owner);
+    inst->outlets.push_back(
+        std::make_unique<Outlet>(Outlet{inst, static_cast<int>(inst->outlets.size()), {}}));
+    return inst->outlets.back().get();
+}
+
+void* outlet_list(void* outlet, void*, int16_t count, atom* atoms)
+{
+    Host& h = host();
+    if (h.overflowed)
+        return nullptr;
+    auto* out = static_cast<Outlet*>(outlet);
+    Instance* owner = out->owner;
+    const int index = static_cast<int>(owner->outlets.size()) - 1 - out->made;
+    if (h.listener.list)
+        h.listener.list(h.listener.context, owner->record, index, count, atoms);
+    for (const Connection& c : out->connections) {
+        if (h.depth >= emu::MAX_DEPTH) {
+            console("stack overflow");
+            h.overflowed = true;
+        }
+        if (h.overflowed)
+            return nullptr;
+        ++h.depth;
+        deliver(c.to, c.inlet, "list", count, atoms);
+        --h.depth;
+    }
+    return nullptr;
+}
+
+void freeobject(void* object)
+{
+    Host& h = host();
+    auto* p = static_cast<Proxy*>(object);
+    h.calls.push_back("freeobject " + std::to_string(p->number));
+    auto& proxies = p->owner->proxies;
+    for (auto it = proxies.begin(); it != proxies.end(); ++it)
+        if (*it == p) {
+            proxies.erase(it);
+            break;
+        }
+    delete p;
+    --h.live_proxies;
+}
+
+void error(const char* format, ...)
+{
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    console(line);
+}
+
+}  // extern "C"
+
+namespace emu {
+
+void set_listener(const Listener& listener)
+{
+    host().listener = listener;
+}
+
+void reset()
+{
+    Host& h = host();
+    for (auto& inst : h.instances) {
+        for (Proxy* p : inst->proxies)
+            delete p;
+        std::free(inst->record);
+    }
+    const Listener keep = h.listener;
+    h = Host{};
+    h.listener = keep;
+}
+
+bool load(const char* name, void (*entry)())
+{
+    Host& h = host();
+    h.loading = nullptr;
+    entry();
+    Class* cls = h.loading;
+    h.loading = nullptr;
+    if (!cls)
+        return false;
+    cls->name = name;
+    return true;
+}
+
+void* create(const char* name, int16_t argc, atom* argv)
+{
+    for (auto& cls : host().classes)
+        if (cls->name == name)
+            return reinterpret_cast<constructor_fn>(cls->constructor)(nullptr, argc, argv);
+    return nullptr;
+}
+
+void destroy(void* object)
+{
+    Host& h = host();
+    Instance* inst = instance_of(object);
+    if (inst->cls->destructor)
+        reinterpret_cast<destructor_fn>(inst->cls->destructor)(object);
+    // Connections into the object go with it.
+    for (auto& other : h.instances)
+        for (auto& out : other->outlets) {
+            auto& cs = out->connections;
+            for (auto it = cs.begin(); it != cs.end();)
+                it = it->to == inst ? cs.erase(it) : it + 1;
+        }
+    for (Proxy* p : inst->proxies)
+        delete p;
+    h.live_proxies -= static_cast<int>(inst->proxies.size());
+    std::free(object);
+    for (auto it = h.instances.begin(); it != h.instances.end(); ++it)
+        if (it->get() == inst) {
+            h.instances.erase(it);
+            break;
+        }
+}
+
+int inlet_count(void* object)
+{
+    return 1 + static_cast<int>(instance_of(object)->proxies.size());
+}
+
+int outlet_count(void* object)
+{
+    return static_cast<int>(instance_of(object)->outlets.size());
+}
+
+void send(void* object, int inlet, const char* selector, int16_t argc, atom* argv)
+{
+    top_level(instance_of(object), inlet, selector, argc, argv);
+}
+
+void send_bang(void* object, int inlet)
+{
+    send(object, inlet, "bang", 0, nullptr);
+}
+
+void send_int(void* object, int inlet, int32_t value)
+{
+    atom a = atom_int(value);
+    send(object, inlet, "int", 1, &a);
+}
+
+void send_list(void* object, int inlet, int16_t argc, atom* argv)
+{
+    send(object, inlet, "list", argc, argv);
+}
+
+bool connect(void* from, int outlet, void* to, int inlet)
+{
+    Instance* src = instance_of(from);
+    Instance* dst = instance_of(to);
+    if (outlet < 0 || outlet >= outlet_count(from) || inlet < 0 || inlet >= inlet_count(to))
+        return false;
+    Outlet* out = src->outlets[src->outlets.size() - 1 - outlet].get();
+    out->connections.push_back({dst, inlet});
+    return true;
+}
+
+bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUFFER])
+{
+    std::memset(buffer, ASSIST_FILL, ASSIST_BUFFER);
+    const Method* m = find_method(instance_of(object)->cls, "assist");
+    if (!m || m->types.size() != 1 || m->types[0] != ARGS_HOST)
+        return false;
+    reinterpret_cast<assist_fn>(m->fn)(object, nullptr, kind, index, buffer);
+    for (char c : buffer)
+        if (c != ASSIST_FILL)
+            return true;
+    return false;
+}
+
+uint32_t symbol(const char* name)
+{
+    auto& symbols = host().symbols;
+    for (size_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i] == name)
+            return static_cast<uint32_t>(i + 1);
+    symbols.emplace_back(name);
+    return static_cast<uint32_t>(symbols.size());
+}
+
+const char* symbol_name(uint32_t handle)
+{
+    auto& symbols = host().symbols;
+    return handle >= 1 && handle <= symbols.size() ? symbols[handle - 1].c_str() : "";
+}
+
+const std::vector<std::string>& calls()
+{
+    return host().calls;
+}
+
+void fail_newobject(bool fail)
+{
+    host().fail_newobject = fail;
+}
+
+int live_proxies()
+{
+    return host().live_proxies;
+}
+
+}  // namespace emu

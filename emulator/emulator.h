@@ -1,0 +1,80 @@
+// A host of our own: it provides the host operations that the module calls,
+// and lets a program load a module, make objects, send them messages,
+// connect them and listen to what they send.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/maxapi.h"
+
+#if defined(_WIN32) && defined(EMU_BUILDING_DLL)
+#define EMU_API __declspec(dllexport)
+#elif defined(_WIN32) && defined(EMU_USING_DLL)
+#define EMU_API __declspec(dllimport)
+#else
+#define EMU_API
+#endif
+
+namespace emu {
+
+// What the host shows: lists leaving outlets and console lines. Neither
+// callback may keep the pointers it is given.
+struct Listener {
+    void (*list)(void* context, void* object, int outlet, int16_t argc, const atom* argv);
+    void (*console)(void* context, const char* line);
+    void* context;
+};
+
+EMU_API void set_listener(const Listener& listener);
+
+// Forgets every class and object, and the log.
+EMU_API void reset();
+
+// Calls a module's entry point and registers the class it sets up under name.
+// False when the entry point set up no class.
+EMU_API bool load(const char* name, void (*entry)());
+
+// Makes an object of a loaded class; null when the class is unknown or its
+// constructor returned nothing.
+EMU_API void* create(const char* name, int16_t argc, atom* argv);
+// Calls the destructor, then releases the record and its outlets.
+EMU_API void destroy(void* object);
+
+EMU_API int inlet_count(void* object);
+EMU_API int outlet_count(void* object);
+
+// Sends a message into an inlet (0 is the left). A selector the class does not
+// bind brings the console line `NAME: doesn't understand "SEL"`.
+EMU_API void send(void* object, int inlet, const char* selector, int16_t argc, atom* argv);
+EMU_API void send_bang(void* object, int inlet);
+EMU_API void send_int(void* object, int inlet, int32_t value);
+EMU_API void send_list(void* object, int inlet, int16_t argc, atom* argv);
+
+// Lists from that outlet also go into that inlet, depth-first, in the order
+// the connections were made. False if either end does not exist.
+EMU_API bool connect(void* from, int outlet, void* to, int inlet);
+
+// Asks for an assistance text (kind 1 inlet, 2 outlet). The buffer is filled
+// with ASSIST_FILL first; false when the object wrote nothing.
+constexpr int ASSIST_BUFFER = 512;
+constexpr char ASSIST_FILL = '\x7f';
+EMU_API bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUFFER]);
+
+// Symbols: an atom's symbol word is a handle into the host's table.
+EMU_API uint32_t symbol(const char* name);
+EMU_API const char* symbol_name(uint32_t handle);
+
+// Chains of deliveries deeper than this stop with "stack overflow".
+constexpr int MAX_DEPTH = 100;
+
+// For tests: a log of the lifecycle calls the module made to the host
+// ("setup", "proxy_new 2", "freeobject 1", ...), the byte newobject fills
+// records with, and a way to make newobject yield nothing.
+EMU_API const std::vector<std::string>& calls();
+constexpr unsigned char RECORD_FILL = 0xa5;
+EMU_API void fail_newobject(bool fail);
+EMU_API int live_proxies();
+
+}  // namespace emu

@@ -1,0 +1,337 @@
+#include "runner/script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "emulator/emulator.h"
+
+namespace script {
+namespace {
+
+constexpr const char* CLASS_NAME = "zygomix";
+constexpr long MAX_ATOMS = 32767;  // the host's 16-bit count
+
+struct Named {
+    std::string name;
+    void* object;
+};
+
+struct Player {
+    std::FILE* out;
+    std::vector<Named> objects;
+    std::string reason;  // set when a statement is malformed
+
+    void* find(const std::string& name) const
+    {
+        for (const Named& n : objects)
+            if (n.name == name)
+                return n.object;
+        return nullptr;
+    }
+
+    const char* name_of(void* object) const
+    {
+        for (const Named& n : objects)
+            if (n.object == object)
+                return n.name.c_str();
+        return "?";
+    }
+
+    bool fail(std::string why)
+    {
+        reason = std::move(why);
+        return false;
+    }
+};
+
+void on_list(void* context, void* object, int outlet, int16_t argc, const atom* argv)
+{
+    auto* p = static_cast<Player*>(context);
+    std::fprintf(p->out, "%s out %d:", p->name_of(object), outlet);
+    for (int i = 0; i < argc; ++i) {
+        switch (argv[i].type) {
+        case ATOM_INT:
+            std::fprintf(p->out, " %ld", static_cast<long>(argv[i].w.i));
+            break;
+        case ATOM_FLOAT:
+            std::fprintf(p->out, " %g", static_cast<double>(argv[i].w.f));
+            break;
+        default:
+            std::fprintf(p->out, " %s", emu::symbol_name(argv[i].w.sym));
+            break;
+        }
+    }
+    std::fputc('\n', p->out);
+}
+
+void on_console(void* context, const char* line)
+{
+    std::fprintf(static_cast<Player*>(context)->out, "console: %s\n", line);
+}
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t')
+            ++j;
+        if (j > i)
+            tokens.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return tokens;
+}
+
+bool all_of(const std::string& s, size_t from, const char* allowed)
+{
+    for (size_t i = from; i < s.size(); ++i)
+        if (s[i] == '\0' || !std::strchr(allowed, s[i]))
+            return false;
+    return from < s.size();
+}
+
+bool looks_integer(const std::string& t)
+{
+    return all_of(t, t[0] == '-' ? 1 : 0, "0123456789");
+}
+
+bool looks_float(const std::string& t)
+{
+    return t.find_first_of("0123456789") != std::string::npos &&
+           t.find_first_of(".eE") != std::string::npos && all_of(t, 0, "0123456789.eE+-");
+}
+
+// An integer token that fits signed 32 bits.
+bool parse_int(const std::string& t, int32_t& value)
+{
+    if (t.empty() || !looks_integer(t))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (errno == ERANGE || *end || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool parse_atom(Player& p, const std::string& t, atom& a)
+{
+    if (looks_integer(t)) {
+        a.type = ATOM_INT;
+        return parse_int(t, a.w.i) || p.fail("bad number \"" + t + "\"");
+    }
+    if (looks_float(t)) {
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (*end || !std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38)
+            return p.fail("bad number \"" + t + "\"");
+        a.type = ATOM_FLOAT;
+        a.w.f = static_cast<float>(v);
+        return true;
+    }
+    a.type = ATOM_SYMBOL;
+    a.w.sym = emu::symbol(t.c_str());
+    return true;
+}
+
+bool parse_atoms(Player& p, const std::vector<std::string>& tokens, size_t from,
+                 std::vector<atom>& atoms)
+{
+    if (tokens.size() > from && tokens.size() - from > static_cast<size_t>(MAX_ATOMS))
+        return p.fail("more than 32767 atoms");
+    for (size_t i = from; i < tokens.size(); ++i) {
+        atom a;
+        if (!parse_atom(p, tokens[i], a))
+            return false;
+        atoms.push_back(a);
+    }
+    return true;
+}
+
+bool parse_index(Player& p, const std::string& t, int32_t& value)
+{
+    return parse_int(t, value) || p.fail("bad number \"" + t + "\"");
+}
+
+bool reserved(const std::string& name)
+{
+    return name == "new" || name == "connect" || name == "assist" || name == "free";
+}
+
+bool do_new(Player& p, const std::vector<std::string>& t)
+{
+    if (t.size() < 2)
+        return p.fail("new takes NAME [ARG ...]");
+    if (reserved(t[1]))
+        return p.fail("\"" + t[1] + "\" is reserved");
+    if (p.find(t[1]))
+        return p.fail("\"" + t[1] + "\" already exists");
+    std::vector<atom> args;
+    if (!parse_atoms(p, t, 2, args))
+        return false;
+    void* object = emu::create(CLASS_NAME, static_cast<int16_t>(args.size()), args.data());
+    if (!object)
+        return p.fail("could not make \"" + t[1] + "\"");
+    p.objects.push_back({t[1], object});
+    return true;
+}
+
+bool do_free(Player& p, const std::vector<std::string>& t)
+{
+    if (t.size() != 2)
+        return p.fail("free takes NAME");
+    void* object = p.find(t[1]);
+    if (!object)
+        return p.fail("no object \"" + t[1] + "\"");
+    emu::destroy(object);
+    for (auto it = p.objects.begin(); it != p.objects.end(); ++it)
+        if (it->object == object) {
+            p.objects.erase(it);
+            break;
+        }
+    return true;
+}
+
+bool do_connect(Player& p, const std::vector<std::string>& t)
+{
+    if (t.size() != 5)
+        return p.fail("connect takes NAME OUTLET NAME2 INLET");
+    void* from = p.find(t[1]);
+    void* to = p.find(t[3]);
+    int32_t outlet, inlet;
+    if (!from)
+        return p.fail("no object \"" + t[1] + "\"");
+    if (!to)
+        return p.fail("no object \"" + t[3] + "\"");
+    if (!parse_index(p, t[2], outlet) || !parse_index(p, t[4], inlet))
+        return false;
+    if (outlet < 0 || outlet >= emu::outlet_count(from))
+        return p.fail("\"" + t[1] + "\" has no outlet " + t[2]);
+    if (inlet < 0 || inlet >= emu::inlet_count(to))
+        return p.fail("\"" + t[3] + "\" has no inlet " + t[4]);
+    emu::connect(from, outlet, to, inlet);
+    return true;
+}
+
+bool do_assist(Player& p, const std::vector<std::string>& t)
+{
+    if (t.size() != 4)
+        return p.fail("assist takes NAME inlet|outlet INDEX");
+    void* object = p.find(t[1]);
+    if (!object)
+        return p.fail("no object \"" + t[1] + "\"");
+    int32_t kind, index;
+    if (t[2] == "inlet")
+        kind = 1;
+    else if (t[2] == "outlet")
+        kind = 2;
+    else if (!parse_index(p, t[2], kind))
+        return false;
+    if (!parse_index(p, t[3], index))
+        return false;
+    char text[emu::ASSIST_BUFFER];
+    const bool written = emu::assist(object, kind, index, text);
+    text[emu::ASSIST_BUFFER - 1] = '\0';
+    std::fprintf(p.out, "%s assist %s %s: %s\n", t[1].c_str(), t[2].c_str(), t[3].c_str(),
+                 written ? text : "(nothing)");
+    return true;
+}
+
+bool do_message(Player& p, void* object, const std::vector<std::string>& t)
+{
+    int32_t inlet;
+    if (!parse_index(p, t[1], inlet))
+        return false;
+    if (inlet < 0 || inlet >= emu::inlet_count(object))
+        return p.fail("\"" + t[0] + "\" has no inlet " + t[1]);
+    if (t.size() < 3)
+        return p.fail("a message needs a selector");
+    const std::string& selector = t[2];
+    std::vector<atom> args;
+    if (!parse_atoms(p, t, 3, args))
+        return false;
+    if (selector == "int" && (args.size() != 1 || args[0].type != ATOM_INT))
+        return p.fail("int takes one integer");
+    if (selector == "bang" && !args.empty())
+        return p.fail("bang takes no arguments");
+    emu::send(object, inlet, selector.c_str(), static_cast<int16_t>(args.size()), args.data());
+    return true;
+}
+
+bool statement(Player& p, const std::vector<std::string>& t)
+{
+    const std::string& verb = t[0];
+    if (verb == "new")
+        return do_new(p, t);
+    if (verb == "free")
+        return do_free(p, t);
+    if (verb == "connect")
+        return do_connect(p, t);
+    if (verb == "assist")
+        return do_assist(p, t);
+    if (void* object = p.find(verb)) {
+        if (t.size() < 2)
+            return p.fail("a message needs an inlet");
+        return do_message(p, object, t);
+    }
+    return p.fail("unknown statement \"" + verb + "\"");
+}
+
+bool read_line(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != '\n')
+        line.push_back(static_cast<char>(c));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return c != EOF || !line.empty();
+}
+
+}  // namespace
+
+int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, const char* program)
+{
+    Player p{out, {}, {}};
+    emu::reset();
+    emu::set_listener({on_list, on_console, &p});
+    emu::load(CLASS_NAME, module_entry);
+
+    int status = 0;
+    std::string line;
+    std::vector<std::string> tokens;
+    for (long number = 1; read_line(in, line); ++number) {
+        if (line.find('\0') != std::string::npos) {
+            p.reason = "a NUL byte in the line";
+        } else {
+            tokens = split(line);
+            if (tokens.empty() || tokens[0][0] == '#')
+                continue;
+            if (statement(p, tokens))
+                continue;
+        }
+        std::fflush(out);
+        std::fprintf(err, "%s: line %ld: %s\n", program, number, p.reason.c_str());
+        status = BAD_SCRIPT;
+        break;
+    }
+    // Close the patch: every object left is freed as the host would.
+    for (const Named& n : p.objects)
+        emu::destroy(n.object);
+    std::fflush(out);
+    emu::set_listener({});
+    emu::reset();
+    return status;
+}
+
+}  // namespace script

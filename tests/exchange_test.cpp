@@ -1,0 +1,165 @@
+// The exchange on a bare record: what the object's outlets cannot show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "core/exchange.h"
+#include "core/generator.h"
+#include "core/segment_length.h"
+
+namespace {
+
+constexpr int32_t UNTOUCHED = -777;
+
+struct Exchange : ::testing::Test {
+    zygomix_object x{};
+    atom out_a[ZYGOMIX_CAPACITY + 1];
+    atom out_b[ZYGOMIX_CAPACITY + 1];
+
+    void SetUp() override
+    {
+        std::fill(std::begin(seed), std::end(seed), 0u);
+        std::fill(std::begin(x.child_a), std::end(x.child_a), UNTOUCHED);
+        std::fill(std::begin(x.child_b), std::end(x.child_b), UNTOUCHED);
+        for (atom* out : {out_a, out_b})
+            for (int i = 0; i <= ZYGOMIX_CAPACITY; ++i)
+                out[i] = atom{ATOM_SYMBOL, {UNTOUCHED}};
+    }
+
+    void parents(int16_t len_a, int16_t len_b)
+    {
+        x.len_a = len_a;
+        x.len_b = len_b;
+        for (int i = 0; i < ZYGOMIX_CAPACITY; ++i) {
+            x.parent_a[i] = i + 1;
+            x.parent_b[i] = 100 + i + 1;
+        }
+    }
+};
+
+uint32_t before(uint32_t next)
+{
+    uint32_t inverse = 1103515245u;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 1103515245u * inverse;
+    return (next - 12345u) * inverse;
+}
+
+TEST_F(Exchange, FullParentsStayInsideTheirArrays)
+{
+    parents(ZYGOMIX_CAPACITY, ZYGOMIX_CAPACITY);
+    x.probability = 0.5f;
+    const zygomix_counts n = zygomix_exchange(&x, 15, out_a, out_b);
+    ASSERT_EQ(n.a, 32);
+    ASSERT_EQ(n.b, 32);
+    EXPECT_EQ(seed[0], 2802067423u) << "three draws: 0-14, 15-29, 30-31";
+    for (int i = 0; i < 32; ++i) {
+        const bool swapped = i < 15 || i >= 30;  // draws 0.0000057, 0.655, 0.305
+        EXPECT_EQ(out_a[i].type, ATOM_INT);
+        EXPECT_EQ(out_a[i].w.i, swapped ? 101 + i : 1 + i) << i;
+        EXPECT_EQ(out_b[i].w.i, swapped ? 1 + i : 101 + i) << i;
+    }
+    EXPECT_EQ(out_a[32].w.i, UNTOUCHED);
+    EXPECT_EQ(out_b[32].w.i, UNTOUCHED);
+}
+
+TEST_F(Exchange, WritesWorkValuesOnlyBelowTheCommonLength)
+{
+    parents(3, 6);
+    x.probability = 1.0f;
+    zygomix_exchange(&x, 2, out_a, out_b);
+    EXPECT_EQ(x.child_a[2], 103);
+    EXPECT_EQ(x.child_a[3], UNTOUCHED);
+    EXPECT_EQ(x.child_b[3], UNTOUCHED);
+    EXPECT_EQ(out_a[3].w.i, UNTOUCHED) << "child A has len_a atoms";
+    EXPECT_EQ(out_b[5].w.i, 106) << "surplus comes from parent B itself";
+    EXPECT_EQ(out_b[6].w.i, UNTOUCHED);
+}
+
+TEST_F(Exchange, PlainCopyDrawsNothingAndKeepsWorkValues)
+{
+    parents(4, 2);
+    x.probability = 1.0f;
+    const zygomix_counts n = zygomix_exchange(&x, 0, out_a, out_b);
+    EXPECT_EQ(n.a, 4);
+    EXPECT_EQ(n.b, 2);
+    EXPECT_EQ(seed[0], 0u);
+    EXPECT_EQ(out_a[3].w.i, 4);
+    EXPECT_EQ(out_b[1].w.i, 102);
+    EXPECT_EQ(x.child_a[0], UNTOUCHED);
+}
+
+TEST_F(Exchange, ComparisonIsStrictAndExactAtTheDefaultProbability)
+{
+    parents(1, 1);
+    x.probability = 0.05f;
+    ASSERT_EQ(static_cast<double>(x.probability), 107374184.0 / 2147483648.0);
+
+    seed[0] = before(107374183u);
+    zygomix_exchange(&x, 1, out_a, out_b);
+    EXPECT_EQ(out_a[0].w.i, 101) << "draw just below the probability exchanges";
+
+    seed[0] = before(0x80000000u | 107374184u);  // top bit is not part of the draw
+    zygomix_exchange(&x, 1, out_a, out_b);
+    EXPECT_EQ(out_a[0].w.i, 1) << "draw equal to the probability keeps";
+}
+
+TEST_F(Exchange, ProbabilityThatIsNotANumberExchangesNothing)
+{
+    parents(2, 2);
+    x.probability = std::numeric_limits<float>::quiet_NaN();
+    zygomix_exchange(&x, 1, out_a, out_b);
+    EXPECT_EQ(out_a[0].w.i, 1);
+    EXPECT_EQ(out_a[1].w.i, 2);
+    EXPECT_EQ(seed[0], 3554416254u);
+}
+
+TEST(SegmentLength, ReadsLow16BitsAndBoundsInModeZero)
+{
+    struct Case {
+        int32_t value;
+        int16_t len_a, len_b;
+        int16_t want;
+    };
+    const Case cases[] = {
+        {4, 7, 5, 4},     {9, 7, 5, 5},   {0, 7, 5, 1},     {-3, 7, 5, 1}, {65539, 7, 5, 3},
+        {40000, 7, 5, 1}, {65537, 7, 5, 1}, {70000, 32, 32, 32}, {2, 0, 5, 1}, {65535, 7, 5, 1},
+    };
+    for (const Case& c : cases) {
+        zygomix_object x{};
+        x.len_a = c.len_a;
+        x.len_b = c.len_b;
+        x.seg_value = c.value;
+        x.seg_value_set = 1;
+        x.seg_list_set = 1;
+        x.seg_list_len = 1;
+        x.seg_list[0] = c.value;
+        EXPECT_EQ(zygomix_segment_length(&x), c.want) << "from a list: " << c.value;
+        EXPECT_EQ(x.seg_value_set, 0);
+        x.seg_list_set = 0;
+        x.seg_value_set = 1;
+        EXPECT_EQ(zygomix_segment_length(&x), c.want) << "from an int: " << c.value;
+        EXPECT_EQ(x.seg_list_set, 0);
+    }
+}
+
+TEST(SegmentLength, FixedModesAreBoundedByBothParentsAndNeverRaised)
+{
+    std::fill(std::begin(seed), std::end(seed), 0u);
+    zygomix_object x{};
+    x.seg_list_set = 1;  // not looked at outside mode 0
+    for (int16_t mode : {1, 3, 16}) {
+        x.mode = mode;
+        x.len_a = 7;
+        x.len_b = 5;
+        EXPECT_EQ(zygomix_segment_length(&x), std::min<int16_t>(mode, 5));
+        x.len_b = 0;
+        EXPECT_EQ(zygomix_segment_length(&x), 0);
+    }
+    EXPECT_EQ(x.seg_list_set, 1);
+    EXPECT_EQ(seed[0], 0u);
+}
+
+}  // namespace

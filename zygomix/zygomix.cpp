@@ -1,0 +1,223 @@
+#include "zygomix/zygomix.h"
+
+#include "core/exchange.h"
+#include "core/segment_length.h"
+#include "host/maxapi.h"
+
+void* zygomix_class;
+
+namespace {
+
+constexpr int16_t DEFAULT_MODE = 1;
+constexpr int32_t DEFAULT_PERCENT = 5;
+constexpr int16_t MAX_MODE = 16;
+
+enum : int32_t { INLET_A = 0, INLET_B = 1, INLET_SEG = 2 };
+enum : int32_t { ASSIST_INLET = 1, ASSIST_OUTLET = 2 };
+
+struct assist_text {
+    int32_t kind;
+    int32_t index;
+    const char* text;
+};
+
+constexpr assist_text ASSIST_TEXTS[] = {
+    {ASSIST_INLET, 0, "List of int or bang - parent A, trig zygomix"},
+    {ASSIST_INLET, 1, "List of int - parent B"},
+    {ASSIST_INLET, 2, "List of int or Int - segment length"},
+    {ASSIST_OUTLET, 0, "List of int - child A"},
+    {ASSIST_OUTLET, 1, "List of int - child B"},
+};
+
+// Everything the constructor does not set starts cleared, so an element no
+// list has written reads as 0. A plain loop: no call into the C runtime.
+void clear_state(zygomix_object* x)
+{
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(x);
+    for (unsigned i = sizeof(x->header); i < sizeof(*x); ++i)
+        bytes[i] = 0;
+}
+
+int16_t settle_mode(int32_t m)
+{
+    if (m < 0 || m > MAX_MODE) {
+        error("Zygomix: mode argument must be 0 to 16");
+        return m < 0 ? 0 : MAX_MODE;
+    }
+    return static_cast<int16_t>(m);
+}
+
+float settle_probability(int32_t percent)
+{
+    if (percent < 0) {
+        error("Zygomix: probability argument < 0");
+        percent = 0;
+    } else if (percent > 100) {
+        error("Zygomix: probability argument > 100");
+        percent = 100;
+    }
+    return static_cast<float>(percent / 100.0);
+}
+
+void send_parent_a(zygomix_object* x)
+{
+    atom out[ZYGOMIX_CAPACITY];
+    for (int i = 0; i < x->len_a; ++i)
+        out[i] = atom_int(x->parent_a[i]);
+    outlet_list(x->out_a, nullptr, x->len_a, out);
+    x->have_a = 1;
+}
+
+void recombine(zygomix_object* x)
+{
+    atom out_a[ZYGOMIX_CAPACITY];
+    atom out_b[ZYGOMIX_CAPACITY];
+    const int16_t length = zygomix_segment_length(x);
+    const zygomix_counts counts = zygomix_exchange(x, length, out_a, out_b);
+    outlet_list(x->out_b, nullptr, counts.b, out_b);
+    outlet_list(x->out_a, nullptr, counts.a, out_a);
+    x->have_a = 1;
+}
+
+}  // namespace
+
+zygomix_object* zygomix_new(void*, int16_t argc, atom* argv)
+{
+    auto* x = static_cast<zygomix_object*>(newobject(zygomix_class));
+    if (!x)
+        return nullptr;
+    clear_state(x);
+
+    x->mode = DEFAULT_MODE;
+    int32_t percent = DEFAULT_PERCENT;
+    if (argc >= 1) {
+        if (argv[0].type != ATOM_INT) {
+            error("Zygomix: argument must be int");
+        } else {
+            x->mode = settle_mode(argv[0].w.i);
+            if (argc >= 2) {
+                if (argv[1].type != ATOM_INT)
+                    error("Zygomix: argument must be int");
+                else
+                    percent = argv[1].w.i;
+            }
+        }
+    }
+    x->probability = settle_probability(percent);
+
+    // Each proxy goes left of the ones before it, so the highest number comes first.
+    if (x->mode == 0) {
+        x->proxy_seg = proxy_new(x, INLET_SEG, &x->inlet_num);
+        x->proxy_b = proxy_new(x, INLET_B, &x->inlet_num);
+    } else {
+        x->proxy_b = proxy_new(x, INLET_B, &x->inlet_num);
+        x->proxy_seg = nullptr;
+    }
+    // Likewise outlets: the last one made is outlet 0.
+    x->out_b = listout(x);
+    x->out_a = listout(x);
+
+    x->seg_value_set = 0;
+    x->have_b = 0;
+    x->seg_list_set = 0;
+    x->have_a = 0;
+    return x;
+}
+
+void zygomix_free(zygomix_object* x)
+{
+    if (x->proxy_b)
+        freeobject(x->proxy_b);
+    if (x->proxy_seg)
+        freeobject(x->proxy_seg);
+}
+
+void zygomix_bang(zygomix_object* x)
+{
+    if (!x->have_a)
+        return;
+    if (!x->have_b)
+        send_parent_a(x);
+    else
+        recombine(x);
+}
+
+void zygomix_int(zygomix_object* x, int32_t value)
+{
+    if (x->inlet_num != INLET_SEG)
+        return;
+    x->seg_value = value;
+    x->seg_value_set = 1;
+    x->seg_list_set = 0;
+}
+
+void zygomix_list(zygomix_object* x, void*, int16_t argc, atom* argv)
+{
+    int32_t* values;
+    const int32_t inlet = x->inlet_num;
+    if (inlet != INLET_A && inlet != INLET_B && inlet != INLET_SEG)
+        return;
+
+    if (argc > ZYGOMIX_CAPACITY) {
+        error("Zygomix: list truncated to 32 elements");
+        argc = ZYGOMIX_CAPACITY;
+    } else if (argc < 0) {
+        argc = 0;
+    }
+
+    switch (inlet) {
+    case INLET_A:
+        x->len_a = argc;
+        values = x->parent_a;
+        break;
+    case INLET_B:
+        x->len_b = argc;
+        x->have_b = 1;
+        values = x->parent_b;
+        break;
+    default:
+        x->seg_list_len = argc;
+        x->seg_list_set = 1;
+        values = x->seg_list;
+        break;
+    }
+
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i].type != ATOM_INT) {
+            error("element %ld of List not an integer", static_cast<long>(i + 1));
+            return;
+        }
+        values[i] = argv[i].w.i;
+    }
+
+    if (inlet != INLET_A)
+        return;
+    if (!x->have_b)
+        send_parent_a(x);
+    else
+        recombine(x);
+}
+
+void zygomix_assist(zygomix_object*, void*, int32_t kind, int32_t index, char* text)
+{
+    for (const assist_text& entry : ASSIST_TEXTS) {
+        if (entry.kind != kind || entry.index != index)
+            continue;
+        int i = 0;
+        for (; entry.text[i]; ++i)
+            text[i] = entry.text[i];
+        text[i] = '\0';
+        return;
+    }
+}
+
+void zygomix_main()
+{
+    setup(&zygomix_class, as_method(zygomix_new), as_method(zygomix_free),
+          static_cast<int16_t>(sizeof(zygomix_object)), nullptr, ARGS_UNPARSED, ARGS_END);
+    addbang(as_method(zygomix_bang));
+    addint(as_method(zygomix_int));
+    addmess(as_method(zygomix_list), "list", ARGS_UNPARSED, ARGS_END);
+    addmess(as_method(zygomix_assist), "assist", ARGS_HOST, ARGS_END);
+    finder_addclass("Lists", "Zygomix");
+}
