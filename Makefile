@@ -1,12 +1,22 @@
 # make demo: build and play examples/demo.txt through the runner.
 # make test: build everything and run every test.
 # Both install missing Debian packages first (see tools/setup).
+# Each mk/*.mk adds its own build and test targets.
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup native demo test clean
+# Targets that `make` and `make test` run, in order; mk/*.mk append to them.
+BUILD_TARGETS := native
+TEST_TARGETS := test-native
 
-all: native
+.PHONY: all setup native demo test test-native clean
+
+all: build
+
+include $(sort $(wildcard mk/*.mk))
+
+.PHONY: build
+build: $(BUILD_TARGETS)
 
 setup:
 	@tools/setup
@@ -18,8 +28,10 @@ native: setup
 demo: native
 	build/native/zygomix-run examples/demo.txt
 
-test: native
+test-native: native
 	ctest --preset native -j $(JOBS)
+
+test: $(TEST_TARGETS)
 
 clean:
 	rm -rf build dist
