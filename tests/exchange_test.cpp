@@ -7,6 +7,7 @@
 
 #include "core/exchange.h"
 #include "core/generator.h"
+#include "draws.h"
 #include "core/segment_length.h"
 
 namespace {
@@ -39,13 +40,6 @@ struct Exchange : ::testing::Test {
     }
 };
 
-uint32_t before(uint32_t next)
-{
-    uint32_t inverse = 1103515245u;
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - 1103515245u * inverse;
-    return (next - 12345u) * inverse;
-}
 
 TEST_F(Exchange, FullParentsStayInsideTheirArrays)
 {
@@ -97,11 +91,11 @@ TEST_F(Exchange, ComparisonIsStrictAndExactAtTheDefaultProbability)
     x.probability = 0.05f;
     ASSERT_EQ(static_cast<double>(x.probability), 107374184.0 / 2147483648.0);
 
-    seed[0] = before(107374183u);
+    seed[0] = state_before(107374183u);
     zygomix_exchange(&x, 1, out_a, out_b);
     EXPECT_EQ(out_a[0].w.i, 101) << "draw just below the probability exchanges";
 
-    seed[0] = before(0x80000000u | 107374184u);  // top bit is not part of the draw
+    seed[0] = state_before(0x80000000u | 107374184u);  // top bit is not part of the draw
     zygomix_exchange(&x, 1, out_a, out_b);
     EXPECT_EQ(out_a[0].w.i, 1) << "draw equal to the probability keeps";
 }

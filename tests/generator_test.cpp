@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/generator.h"
+#include "draws.h"
 
 namespace {
 
@@ -12,14 +13,6 @@ void fresh()
     std::fill(std::begin(seed), std::end(seed), 0u);
 }
 
-// The state whose next step has the given value.
-uint32_t before(uint32_t next)
-{
-    uint32_t inverse = 1103515245u;  // Newton's iteration for the inverse mod 2^32
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - 1103515245u * inverse;
-    return (next - 12345u) * inverse;
-}
 
 struct Draw {
     uint32_t state;
@@ -71,13 +64,13 @@ TEST(Generator, StreamsAdvanceIndependently)
 TEST(Generator, RanfStaysBelowOneAndReachesZero)
 {
     fresh();
-    seed[0] = before(0xffffffffu);
+    seed[0] = state_before(0xffffffffu);
     const double top = Ranf(0);
     EXPECT_LT(top, 1.0);
     EXPECT_EQ(top, 2147483647.0 / 2147483648.0);
     EXPECT_GT(top, static_cast<double>(1.0f - 0x1p-24f));  // would round to 1.0f as a float
 
-    seed[0] = before(0x80000000u);  // top bit set, low 31 bits clear
+    seed[0] = state_before(0x80000000u);  // top bit set, low 31 bits clear
     EXPECT_EQ(Ranf(0), 0.0);
 }
 
@@ -94,7 +87,7 @@ TEST(Generator, RandmBounds)
         {0x00000000u, 32, 0},   {0x7fffffffu, 1 << 21, (1 << 21) - 1},
     };
     for (const Case& c : cases) {
-        seed[1] = before(c.next);
+        seed[1] = state_before(c.next);
         EXPECT_EQ(Randm(c.m, 1), c.want) << "m=" << c.m << " next=" << c.next;
         EXPECT_EQ(seed[1], c.next) << "the stream advances even for m=" << c.m;
     }
