@@ -8,6 +8,17 @@ add_test(NAME win32.module-tables
           $<TARGET_FILE:zygomix_mxe>
           $<TARGET_FILE:zygomix_core> $<TARGET_FILE:zygomix_module>)
 
+add_test(NAME win32.maxhelp
+  COMMAND ${CMAKE_COMMAND} -DPATCHER=${PROJECT_SOURCE_DIR}/max/zygomix.maxhelp
+          -P ${ZYGOMIX_WIN32_TESTS}/check-maxhelp.cmake)
+# The checker finds faults: a line into an inlet the object lacks, one from a
+# box that does not exist.
+add_test(NAME win32.maxhelp-faults
+  COMMAND ${CMAKE_COMMAND} -DPATCHER=${ZYGOMIX_WIN32_TESTS}/bad-lines.maxhelp
+          -P ${ZYGOMIX_WIN32_TESTS}/check-maxhelp.cmake)
+set_tests_properties(win32.maxhelp-faults PROPERTIES
+  PASS_REGULAR_EXPRESSION "obj-2 has no inlet 2.*no box obj-9")
+
 # One prefix for every wine test, made once: the first start is slow.
 set(ZYGOMIX_WINE ${ZYGOMIX_WIN32_TESTS}/wine)
 set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine)
