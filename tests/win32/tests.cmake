@@ -1,0 +1,52 @@
+# Tests of the Windows build. The wine tests need wine and wine32; without
+# them they fail.
+
+set(ZYGOMIX_WIN32_TESTS ${PROJECT_SOURCE_DIR}/tests/win32)
+
+add_test(NAME win32.module-tables
+  COMMAND ${ZYGOMIX_WIN32_TESTS}/check-module ${CMAKE_OBJDUMP} ${CMAKE_NM}
+          $<TARGET_FILE:zygomix_mxe>
+          $<TARGET_FILE:zygomix_core> $<TARGET_FILE:zygomix_module>)
+
+add_test(NAME win32.maxhelp
+  COMMAND ${CMAKE_COMMAND} -DPATCHER=${PROJECT_SOURCE_DIR}/max/zygomix.maxhelp
+          -P ${ZYGOMIX_WIN32_TESTS}/check-maxhelp.cmake)
+# The checker finds faults: a line into an inlet the object lacks, one from a
+# box that does not exist.
+add_test(NAME win32.maxhelp-faults
+  COMMAND ${CMAKE_COMMAND} -DPATCHER=${ZYGOMIX_WIN32_TESTS}/bad-lines.maxhelp
+          -P ${ZYGOMIX_WIN32_TESTS}/check-maxhelp.cmake)
+set_tests_properties(win32.maxhelp-faults PROPERTIES
+  PASS_REGULAR_EXPRESSION "obj-2 has no inlet 2.*no box obj-9")
+
+# One prefix for every wine test, made once: the first start is slow.
+set(ZYGOMIX_WINE ${ZYGOMIX_WIN32_TESTS}/wine)
+set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine)
+add_test(NAME win32.wine-prefix COMMAND ${ZYGOMIX_WINE} wineboot --init)
+set_tests_properties(win32.wine-prefix PROPERTIES
+  FIXTURES_SETUP wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+
+set(ZYGOMIX_WIN32_RUN ${ZYGOMIX_WINE} $<TARGET_FILE:zygomix-run>)
+set(ZYGOMIX_WINE_TESTS "")
+
+# Every golden script plays under wine, through the DLLs, to the same bytes.
+file(GLOB ZYGOMIX_SCRIPTS
+  ${PROJECT_SOURCE_DIR}/tests/scripts/*.txt
+  ${PROJECT_SOURCE_DIR}/examples/*.txt)
+foreach(script ${ZYGOMIX_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  get_filename_component(dir ${script} DIRECTORY)
+  get_filename_component(group ${dir} NAME)
+  add_test(NAME win32.script.${group}.${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/check-script ${ZYGOMIX_WIN32_RUN} ${script})
+  list(APPEND ZYGOMIX_WINE_TESTS win32.script.${group}.${name})
+endforeach()
+
+set_tests_properties(${ZYGOMIX_WINE_TESTS} PROPERTIES
+  FIXTURES_REQUIRED wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+
+add_test(NAME win32.runner
+  COMMAND ${ZYGOMIX_WIN32_TESTS}/check-runner ${ZYGOMIX_WINE} ${PROJECT_SOURCE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(win32.runner PROPERTIES
+  FIXTURES_REQUIRED wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
