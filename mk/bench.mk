@@ -1,7 +1,11 @@
 # Benchmarks (build/bench): `make bench` prints time and instructions per
-# message; `make test` runs the allocation test.
+# message and the vanilla-Pd comparison as one table; `make test` runs the
+# allocation test and the check of the vanilla-Pd patch.
 BUILD_TARGETS += bench-build
 TEST_TARGETS += test-bench
+
+# The make target that builds build/pd/zygomix.pd_linux, when there is one.
+BENCH_PD_TARGET ?=
 
 .PHONY: bench-build test-bench bench
 
@@ -13,5 +17,5 @@ test-bench: bench-build
 	ctest --preset bench -j $(JOBS)
 
 bench: bench-build
-	build/bench/zygomix-bench
-	bench/callgrind
+	$(if $(BENCH_PD_TARGET),$(MAKE) $(BENCH_PD_TARGET))
+	bench/run
