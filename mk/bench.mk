@@ -4,8 +4,9 @@
 BUILD_TARGETS += bench-build
 TEST_TARGETS += test-bench
 
-# The make target that builds build/pd/zygomix.pd_linux, when there is one.
-BENCH_PD_TARGET ?=
+# The make target that builds build/pd/zygomix.pd_linux: `pd`, once mk/pd.mk
+# adds it to the build.
+BENCH_PD_TARGET ?= $(filter pd,$(BUILD_TARGETS))
 
 .PHONY: bench-build test-bench bench
 
