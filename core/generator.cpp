@@ -4,15 +4,13 @@ uint32_t seed[GENERATOR_STREAMS];
 
 namespace {
 
-constexpr uint32_t MULTIPLIER = 1103515245u;
-constexpr uint32_t INCREMENT = 12345u;
 constexpr double TWO_TO_MINUS_31 = 1.0 / 2147483648.0;
 
 // The low 31 bits of the new state; kept as a signed value so the conversion
 // to double is exact and needs no helper.
 int32_t step(int i)
 {
-    seed[i] = seed[i] * MULTIPLIER + INCREMENT;
+    seed[i] = generator_step(seed[i]);
     return static_cast<int32_t>(seed[i] & 0x7fffffffu);
 }
 

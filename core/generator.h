@@ -8,6 +8,12 @@ constexpr int GENERATOR_STREAMS = 256;
 
 extern uint32_t seed[GENERATOR_STREAMS];
 
+// The step that begins every draw: a stream's next state.
+constexpr uint32_t generator_step(uint32_t state)
+{
+    return state * 1103515245u + 12345u;
+}
+
 // Each draw advances stream i by one step and leaves the others alone.
 uint32_t Rand32(int i);
 double Ranf(int i);          // [0, 1), exact multiple of 2^-31

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -108,6 +109,38 @@ TEST_F(Exchange, ProbabilityThatIsNotANumberExchangesNothing)
     EXPECT_EQ(out_a[0].w.i, 1);
     EXPECT_EQ(out_a[1].w.i, 2);
     EXPECT_EQ(seed[0], 3554416254u);
+}
+
+// Probabilities on both sides of a known draw t, as Ranf(0) < probability
+// decides: the first draw from zero is t = 12345, the second 1406932606.
+TEST_F(Exchange, ProbabilitiesAroundADrawDecideAsRanfWould)
+{
+    struct Case {
+        uint32_t state;
+        float probability;
+        bool exchanged;
+    };
+    const Case cases[] = {
+        {0u, std::ldexp(12345.0f, -31), false},  // equal
+        {0u, std::ldexp(12346.0f, -31), true},
+        {0u, std::ldexp(12345.5f, -31), true},   // not a whole multiple of 2^-31
+        {0u, std::ldexp(12344.5f, -31), false},
+        {0u, std::ldexp(1.0f, -40), false},
+        {0u, 0.0f, false},
+        {0u, -0.5f, false},
+        {0u, 1.0f, true},
+        {0u, 2.0f, true},
+        {12345u, std::ldexp(1406932480.0f, -31), false},  // the floats next to t
+        {12345u, std::ldexp(1406932608.0f, -31), true},
+    };
+    parents(1, 1);
+    for (const Case& c : cases) {
+        seed[0] = c.state;
+        x.probability = c.probability;
+        zygomix_exchange(&x, 1, out_a, out_b);
+        EXPECT_EQ(out_a[0].w.i, c.exchanged ? 101 : 1) << std::hexfloat << c.probability;
+        EXPECT_EQ(out_b[0].w.i, c.exchanged ? 1 : 101) << std::hexfloat << c.probability;
+    }
 }
 
 TEST(SegmentLength, ReadsLow16BitsAndBoundsInModeZero)

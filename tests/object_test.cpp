@@ -311,9 +311,11 @@ TEST_F(Host, CreationArguments)
 TEST_F(Host, NewRecordIsClearedBesideTheHeaderAndFlagsAreZero)
 {
     zygomix_object* x = make({i(0)});
-    const auto* bytes = reinterpret_cast<const unsigned char*>(x);
-    for (size_t k = 0; k < sizeof(object_header); ++k)
-        ASSERT_NE(bytes[k], emu::RECORD_FILL) << "the host's header is left alone";
+    // newobject wrote the header: the class, a marker and the host's own
+    // bookkeeping. Its pointers may hold any byte, the fill byte included.
+    EXPECT_EQ(x->header.messages, zygomix_class) << "the host's header is left alone";
+    EXPECT_NE(x->header.magic, nullptr);
+    EXPECT_NE(x->header.inlets, nullptr);
     EXPECT_EQ(x->have_a | x->have_b | x->seg_value_set | x->seg_list_set, 0);
     for (int k = 0; k < ZYGOMIX_CAPACITY; ++k)
         EXPECT_EQ(x->parent_a[k] | x->parent_b[k] | x->child_a[k] | x->child_b[k] |

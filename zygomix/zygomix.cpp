@@ -182,12 +182,13 @@ void zygomix_list(zygomix_object* x, void*, int16_t argc, atom* argv)
         break;
     }
 
-    for (int i = 0; i < argc; ++i) {
-        if (argv[i].type != ATOM_INT) {
-            error("element %ld of List not an integer", static_cast<long>(i + 1));
+    const atom* const end = argv + argc;
+    for (const atom* a = argv; a != end; ++a, ++values) {
+        if (a->type != ATOM_INT) {
+            error("element %ld of List not an integer", static_cast<long>(a - argv + 1));
             return;
         }
-        values[i] = argv[i].w.i;
+        *values = a->w.i;
     }
 
     if (inlet != INLET_A)
