@@ -10,21 +10,6 @@ void put_ints(atom* out, const int32_t* values, int from, int to)
         out[i] = atom_int(values[i]);
 }
 
-// A segment is exchanged when the probability is greater than Ranf(0), that is
-// t * 2^-31 for the 31-bit draw t. The float widens exactly, and so does its
-// product with 2^31, so for a whole t the test is t < ceil(probability * 2^31).
-// A probability that is not a number exchanges nothing.
-uint32_t swap_threshold(float probability)
-{
-    const double scaled = static_cast<double>(probability) * 2147483648.0;
-    if (!(scaled > 0.0))
-        return 0;
-    if (scaled >= 2147483648.0)
-        return 0x80000000u;
-    const int32_t whole = static_cast<int32_t>(scaled);
-    return static_cast<uint32_t>(whole < scaled ? whole + 1 : whole);
-}
-
 }  // namespace
 
 zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, atom* out_a, atom* out_b)
@@ -40,29 +25,24 @@ zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, atom* out_a, 
         return {x->len_a, x->len_b};
     }
 
-    // Stream 0 advances once per segment, as one Ranf(0) each would.
-    const uint32_t threshold = swap_threshold(x->probability);
-    uint32_t state = seed[0];
-    uint32_t exchange = 0;  // all ones while the segment is exchanged
-    int left = 0;           // elements of the segment still to come
+    // One draw per segment, segments of `length` from the first element; the
+    // float probability widens exactly and the draw is never narrowed.
+    const double probability = x->probability;
+    bool swap = false;
+    int left = 0;  // elements of the current segment still to come
     for (int k = 0; k < common; ++k) {
         if (left == 0) {
-            state = generator_step(state);
-            exchange = (state & 0x7fffffffu) < threshold ? ~0u : 0u;
+            swap = probability > Ranf(0);
             left = length;
         }
         --left;
-        const uint32_t a = static_cast<uint32_t>(x->parent_a[k]);
-        const uint32_t b = static_cast<uint32_t>(x->parent_b[k]);
-        const uint32_t flip = (a ^ b) & exchange;
-        const int32_t into_a = static_cast<int32_t>(a ^ flip);
-        const int32_t into_b = static_cast<int32_t>(b ^ flip);
-        x->child_a[k] = into_a;
-        x->child_b[k] = into_b;
-        out_a[k] = atom_int(into_a);
-        out_b[k] = atom_int(into_b);
+        const int32_t a = swap ? x->parent_b[k] : x->parent_a[k];
+        const int32_t b = swap ? x->parent_a[k] : x->parent_b[k];
+        x->child_a[k] = a;
+        x->child_b[k] = b;
+        out_a[k] = atom_int(a);
+        out_b[k] = atom_int(b);
     }
-    seed[0] = state;
 
     put_ints(out_a, x->parent_a, common, len_a);
     put_ints(out_b, x->parent_b, common, len_b);

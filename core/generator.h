@@ -16,5 +16,13 @@ constexpr uint32_t generator_step(uint32_t state)
 
 // Each draw advances stream i by one step and leaves the others alone.
 uint32_t Rand32(int i);
-double Ranf(int i);          // [0, 1), exact multiple of 2^-31
 int32_t Randm(int32_t m, int i);  // m * Ranf(i), truncated toward zero
+
+// [0, 1): the low 31 bits of the new state times 2^-31, exact. Held as a
+// double: narrowing to float would round values near 1 up to 1.0. Inline, as
+// the exchange draws once per segment.
+inline double Ranf(int i)
+{
+    seed[i] = generator_step(seed[i]);
+    return static_cast<int32_t>(seed[i] & 0x7fffffffu) * (1.0 / 2147483648.0);
+}
