@@ -26,22 +26,27 @@ zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, atom* out_a, 
     }
 
     // One draw per segment, segments of `length` from the first element; the
-    // float probability widens exactly and the draw is never narrowed.
+    // float probability widens exactly and the draw is never narrowed. The
+    // swap is a mask rather than a branch: draws are random, branches on them
+    // mispredict half the time.
     const double probability = x->probability;
-    bool swap = false;
-    int left = 0;  // elements of the current segment still to come
+    uint32_t swap = 0;  // all ones while the segment is exchanged
+    int left = 0;       // elements of the segment still to come
     for (int k = 0; k < common; ++k) {
         if (left == 0) {
-            swap = probability > Ranf(0);
+            swap = probability > Ranf(0) ? ~0u : 0u;
             left = length;
         }
         --left;
-        const int32_t a = swap ? x->parent_b[k] : x->parent_a[k];
-        const int32_t b = swap ? x->parent_a[k] : x->parent_b[k];
-        x->child_a[k] = a;
-        x->child_b[k] = b;
-        out_a[k] = atom_int(a);
-        out_b[k] = atom_int(b);
+        const uint32_t a = static_cast<uint32_t>(x->parent_a[k]);
+        const uint32_t b = static_cast<uint32_t>(x->parent_b[k]);
+        const uint32_t flip = (a ^ b) & swap;
+        const int32_t into_a = static_cast<int32_t>(a ^ flip);
+        const int32_t into_b = static_cast<int32_t>(b ^ flip);
+        x->child_a[k] = into_a;
+        x->child_b[k] = into_b;
+        out_a[k] = atom_int(into_a);
+        out_b[k] = atom_int(into_b);
     }
 
     put_ints(out_a, x->parent_a, common, len_a);
