@@ -127,8 +127,12 @@ bool parse_int(const std::string& t, int32_t& value)
 bool parse_atom(Player& p, const std::string& t, atom& a)
 {
     if (looks_integer(t)) {
-        a.type = ATOM_INT;
-        return parse_int(t, a.w.i) || p.fail("bad number \"" + t + "\"");
+        // The atom is packed: its word may not be bound to an int32_t&.
+        int32_t v;
+        if (!parse_int(t, v))
+            return p.fail("bad number \"" + t + "\"");
+        a = atom_int(v);
+        return true;
     }
     if (looks_float(t)) {
         char* end = nullptr;
