@@ -71,6 +71,7 @@ struct Host {
     bool fail_newobject = false;
     int live_proxies = 0;
     int depth = 0;
+    long deliveries = 0;  // since the message from outside
     bool overflowed = false;
 };
 
@@ -169,6 +170,7 @@ void top_level(Instance* inst, int inlet, const char* selector, int16_t argc, at
 {
     Host& h = host();
     h.overflowed = false;
+    h.deliveries = 0;
     deliver(inst, inlet, selector, argc, argv);
     h.overflowed = false;
 }
@@ -281,12 +283,14 @@ void* outlet_list(void* outlet, void*, int16_t count, atom* atoms)
     if (h.listener.list)
         h.listener.list(h.listener.context, owner->record, index, count, atoms);
     for (const Connection& c : out->connections) {
-        if (h.depth >= emu::MAX_DEPTH) {
-            console("stack overflow");
-            h.overflowed = true;
-        }
         if (h.overflowed)
             return nullptr;
+        if (h.depth >= emu::MAX_DEPTH || h.deliveries >= emu::MAX_DELIVERIES) {
+            console(h.depth >= emu::MAX_DEPTH ? "stack overflow" : "too many messages");
+            h.overflowed = true;
+            return nullptr;
+        }
+        ++h.deliveries;
         ++h.depth;
         deliver(c.to, c.inlet, "list", count, atoms);
         --h.depth;

@@ -68,6 +68,9 @@ EMU_API const char* symbol_name(uint32_t handle);
 
 // Chains of deliveries deeper than this stop with "stack overflow".
 constexpr int MAX_DEPTH = 100;
+// A message from outside whose connections fan out into more deliveries than
+// this stops with "too many messages", as deep as it got.
+constexpr long MAX_DELIVERIES = 100000;
 
 // For tests: a log of the lifecycle calls the module made to the host
 // ("setup", "proxy_new 2", "freeobject 1", ...), the byte newobject fills

@@ -1,0 +1,37 @@
+// Scripts built to exhaust the host: each ends in bounded time and memory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "emulator/emulator.h"
+#include "play.h"
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Limits, FanOutStopsAfterTheHostsCountOfDeliveries)
+{
+    // Fifty connections from each outlet to the next object: every level
+    // multiplies the deliveries by a hundred, without any loop.
+    std::string script = "new a\nnew b\nnew c\nnew d\nb 1 list 1\nc 1 list 1\nd 1 list 1\n";
+    for (const char* link : {"a 0 b", "b 0 c", "b 1 c", "c 0 d", "c 1 d"})
+        for (int k = 0; k < 50; ++k)
+            script += std::string("connect ") + link + " 0\n";
+    script += "a 0 list 5\nnew q\nq 0 list 7\n";
+    const Played p = play(script);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(count_of(p.out, "console: too many messages\n"), 1u);
+    // Two lists at most from each delivery, beside a's own, the stop and q's.
+    EXPECT_LE(count_of(p.out, "\n"), static_cast<size_t>(2 * emu::MAX_DELIVERIES + 3));
+    const std::string tail = "console: too many messages\nq out 0: 7\n";
+    EXPECT_EQ(p.out.substr(p.out.size() - tail.size()), tail) << "the next message plays anew";
+}
+
+}  // namespace
