@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -66,7 +67,8 @@ struct Host {
     std::vector<std::unique_ptr<Instance>> instances;
     Class* loading = nullptr;
     std::vector<std::string> calls;
-    std::vector<std::string> symbols;
+    std::vector<std::string> symbols;                     // handle - 1 to name
+    std::unordered_map<std::string, uint32_t> symbol_of;  // name to handle
     emu::Listener listener{};
     bool fail_newobject = false;
     int live_proxies = 0;
@@ -447,12 +449,11 @@ bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUF
 
 uint32_t symbol(const char* name)
 {
-    auto& symbols = host().symbols;
-    for (size_t i = 0; i < symbols.size(); ++i)
-        if (symbols[i] == name)
-            return static_cast<uint32_t>(i + 1);
-    symbols.emplace_back(name);
-    return static_cast<uint32_t>(symbols.size());
+    Host& h = host();
+    auto [it, added] = h.symbol_of.emplace(name, static_cast<uint32_t>(h.symbols.size() + 1));
+    if (added)
+        h.symbols.emplace_back(name);
+    return it->second;
 }
 
 const char* symbol_name(uint32_t handle)

@@ -1,6 +1,7 @@
 // Scripts built to exhaust the host: each ends in bounded time and memory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "emulator/emulator.h"
@@ -32,6 +33,31 @@ TEST(Limits, FanOutStopsAfterTheHostsCountOfDeliveries)
     EXPECT_LE(count_of(p.out, "\n"), static_cast<size_t>(2 * emu::MAX_DELIVERIES + 3));
     const std::string tail = "console: too many messages\nq out 0: 7\n";
     EXPECT_EQ(p.out.substr(p.out.size() - tail.size()), tail) << "the next message plays anew";
+}
+
+// Each script is one that once took minutes: the host's tables grew by a
+// linear search or erase per statement. Linear, they play in well under a
+// second, even under the sanitizers.
+TEST(Limits, LargeScriptsPlayInLinearTime)
+{
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    std::string symbols = "new z\n";
+    for (int k = 0; k < 100000; k += 4)
+        symbols += "z 0 foo s" + std::to_string(k) + " s" + std::to_string(k + 1) + " s" +
+                   std::to_string(k + 2) + " s" + std::to_string(k + 3) + "\n";
+    const Case cases[] = {
+        {"100000 distinct symbols", symbols},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const Played p = play(c.script);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(p.status, 0) << c.what;
+        EXPECT_LT(took.count(), 10.0) << c.what;
+    }
 }
 
 }  // namespace
