@@ -1,5 +1,6 @@
 #include "emulator/emulator.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -378,8 +379,9 @@ void destroy(void* object)
     for (auto& other : h.instances)
         for (auto& out : other->outlets) {
             auto& cs = out->connections;
-            for (auto it = cs.begin(); it != cs.end();)
-                it = it->to == inst ? cs.erase(it) : it + 1;
+            cs.erase(std::remove_if(cs.begin(), cs.end(),
+                                    [inst](const Connection& c) { return c.to == inst; }),
+                     cs.end());
         }
     for (Proxy* p : inst->proxies)
         delete p;

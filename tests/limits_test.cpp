@@ -48,8 +48,12 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
     for (int k = 0; k < 100000; k += 4)
         symbols += "z 0 foo s" + std::to_string(k) + " s" + std::to_string(k + 1) + " s" +
                    std::to_string(k + 2) + " s" + std::to_string(k + 3) + "\n";
+    std::string connections = "new a\nnew b\n";
+    for (int k = 0; k < 300000; ++k)
+        connections += "connect a 0 b 0\n";
     const Case cases[] = {
         {"100000 distinct symbols", symbols},
+        {"300000 connections into an object that is freed", connections + "free b\n"},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
