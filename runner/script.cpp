@@ -15,6 +15,9 @@ namespace {
 
 constexpr const char* CLASS_NAME = "zygomix";
 constexpr long MAX_ATOMS = 32767;  // the host's 16-bit count
+// Room for the longest list of 32-bit integers; a statement holds no more
+// memory than a few times this.
+constexpr size_t MAX_LINE = 1 << 20;
 
 struct Named {
     std::string name;
@@ -295,8 +298,11 @@ bool read_line(std::FILE* in, std::string& line)
 {
     line.clear();
     int c;
-    while ((c = std::fgetc(in)) != EOF && c != '\n')
+    while ((c = std::fgetc(in)) != EOF && c != '\n') {
         line.push_back(static_cast<char>(c));
+        if (line.size() > MAX_LINE)
+            return true;
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return c != EOF || !line.empty();
@@ -315,7 +321,9 @@ int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, c
     std::string line;
     std::vector<std::string> tokens;
     for (long number = 1; read_line(in, line); ++number) {
-        if (line.find('\0') != std::string::npos) {
+        if (line.size() > MAX_LINE) {
+            p.reason = "a line longer than " + std::to_string(MAX_LINE) + " bytes";
+        } else if (line.find('\0') != std::string::npos) {
             p.reason = "a NUL byte in the line";
         } else {
             tokens = split(line);

@@ -35,6 +35,21 @@ TEST(Limits, FanOutStopsAfterTheHostsCountOfDeliveries)
     EXPECT_EQ(p.out.substr(p.out.size() - tail.size()), tail) << "the next message plays anew";
 }
 
+TEST(Limits, ALineHoldsTheLongestListAndNoMore)
+{
+    std::string longest = "new z\nz 1 list";
+    for (int k = 0; k < 32767; ++k)
+        longest += " -2147483648";
+    const Played ok = play(longest + "\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err, "");
+
+    // Unbounded, a 40 MB line held 1.1 GB in tokens before it was refused.
+    const Played over = play("new z\n" + std::string((1 << 20) + 1, ' ') + "\nnew y\n");
+    EXPECT_EQ(over.err, "zygomix-run: line 2: a line longer than 1048576 bytes\n");
+    EXPECT_EQ(over.status, script::BAD_SCRIPT);
+}
+
 // Each script is one that once took minutes: the host's tables grew by a
 // linear search or erase per statement. Linear, they play in well under a
 // second, even under the sanitizers.
