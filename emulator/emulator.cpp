@@ -61,6 +61,7 @@ struct Instance {
     std::vector<Proxy*> proxies;  // in order of creation
     std::vector<std::unique_ptr<Outlet>> outlets;
     int32_t* inlet_num = nullptr;
+    long incoming = 0;  // connections from other objects' outlets into this one
 };
 
 struct Host {
@@ -375,14 +376,24 @@ void destroy(void* object)
     Instance* inst = instance_of(object);
     if (inst->cls->destructor)
         reinterpret_cast<destructor_fn>(inst->cls->destructor)(object);
-    // Connections into the object go with it.
-    for (auto& other : h.instances)
+    // Connections into the object go with it, and its own stop feeding others.
+    for (auto& out : inst->outlets)
+        for (const Connection& c : out->connections)
+            if (c.to != inst)
+                --c.to->incoming;
+    for (auto& other : h.instances) {
+        if (inst->incoming == 0)
+            break;
+        if (other.get() == inst)
+            continue;
         for (auto& out : other->outlets) {
             auto& cs = out->connections;
-            cs.erase(std::remove_if(cs.begin(), cs.end(),
-                                    [inst](const Connection& c) { return c.to == inst; }),
-                     cs.end());
+            const auto kept = std::remove_if(cs.begin(), cs.end(),
+                                             [inst](const Connection& c) { return c.to == inst; });
+            inst->incoming -= cs.end() - kept;
+            cs.erase(kept, cs.end());
         }
+    }
     for (Proxy* p : inst->proxies)
         delete p;
     h.live_proxies -= static_cast<int>(inst->proxies.size());
@@ -433,6 +444,8 @@ bool connect(void* from, int outlet, void* to, int inlet)
         return false;
     Outlet* out = src->outlets[src->outlets.size() - 1 - outlet].get();
     out->connections.push_back({dst, inlet});
+    if (dst != src)
+        ++dst->incoming;
     return true;
 }
 
