@@ -50,6 +50,15 @@ TEST(Limits, ALineHoldsTheLongestListAndNoMore)
     EXPECT_EQ(over.status, script::BAD_SCRIPT);
 }
 
+TEST(Limits, AtMostTenThousandObjects)
+{
+    std::string script;
+    for (int k = 0; k < 10000; ++k)
+        script += "new o" + std::to_string(k) + "\n";
+    const Played p = play(script + "free o0\nnew again\nnew over\n");
+    EXPECT_EQ(p.err, "zygomix-run: line 10003: more than 10000 objects\n");
+}
+
 // Each script is one that once took minutes: the host's tables grew by a
 // linear search or erase per statement. Linear, they play in well under a
 // second, even under the sanitizers.
@@ -66,9 +75,15 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
     std::string connections = "new a\nnew b\n";
     for (int k = 0; k < 300000; ++k)
         connections += "connect a 0 b 0\n";
+    std::string objects;
+    for (int k = 0; k < 10000; ++k)
+        objects += "new o" + std::to_string(k) + "\n";
+    for (int k = 0; k < 500000; ++k)
+        objects += "o9999 0 list 1\n";
     const Case cases[] = {
         {"100000 distinct symbols", symbols},
         {"300000 connections into an object that is freed", connections + "free b\n"},
+        {"500000 messages to the last of 10000 objects", objects},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
