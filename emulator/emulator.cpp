@@ -69,6 +69,7 @@ struct Host {
     std::vector<std::unique_ptr<Instance>> instances;
     Class* loading = nullptr;
     std::vector<std::string> calls;
+    bool keep_calls = true;
     std::vector<std::string> symbols;                     // handle - 1 to name
     std::unordered_map<std::string, uint32_t> symbol_of;  // name to handle
     emu::Listener listener{};
@@ -84,6 +85,13 @@ Host& host()
 {
     static Host* h = new Host;
     return *h;
+}
+
+void log_call(std::string call)
+{
+    Host& h = host();
+    if (h.keep_calls)
+        h.calls.push_back(std::move(call));
 }
 
 Instance* instance_of(void* record)
@@ -196,7 +204,7 @@ void setup(void** class_handle, host_method constructor, host_method destructor,
     va_start(args, type);
     cls->new_types = read_types(type, args);
     va_end(args);
-    h.calls.push_back("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
+    log_call("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
                       (menu ? " menu" : "") + (destructor ? " free" : ""));
     h.loading = cls.get();
     *class_handle = cls.get();
@@ -205,14 +213,14 @@ void setup(void** class_handle, host_method constructor, host_method destructor,
 
 void addbang(host_method m)
 {
-    host().calls.push_back("addbang");
+    log_call("addbang");
     if (host().loading)
         host().loading->bang = m;
 }
 
 void addint(host_method m)
 {
-    host().calls.push_back("addint");
+    log_call("addint");
     if (host().loading)
         host().loading->integer = m;
 }
@@ -224,20 +232,20 @@ void addmess(host_method m, const char* name, int16_t type, ...)
     va_start(args, type);
     Method method{name, m, read_types(type, args)};
     va_end(args);
-    h.calls.push_back("addmess " + method.name + " " + join(method.types));
+    log_call("addmess " + method.name + " " + join(method.types));
     if (h.loading)
         h.loading->methods.push_back(std::move(method));
 }
 
 void finder_addclass(const char* category, const char* entry)
 {
-    host().calls.push_back(std::string("finder_addclass ") + category + " " + entry);
+    log_call(std::string("finder_addclass ") + category + " " + entry);
 }
 
 void* newobject(void* class_handle)
 {
     Host& h = host();
-    h.calls.push_back("newobject");
+    log_call("newobject");
     if (h.fail_newobject || !class_handle)
         return nullptr;
     auto* cls = static_cast<Class*>(class_handle);
@@ -258,7 +266,7 @@ void* newobject(void* class_handle)
 void* proxy_new(void* owner, int32_t number, int32_t* inlet_num)
 {
     Host& h = host();
-    h.calls.push_back("proxy_new " + std::to_string(number));
+    log_call("proxy_new " + std::to_string(number));
     Instance* inst = instance_of(owner);
     auto* p = new Proxy{inst, number, inlet_num};
     inst->proxies.push_back(p);
@@ -269,7 +277,7 @@ void* proxy_new(void* owner, int32_t number, int32_t* inlet_num)
 
 void* listout(void* owner)
 {
-    host().calls.push_back("listout");
+    log_call("listout");
     Instance* inst = instance_of(owner);
     inst->outlets.push_back(
         std::make_unique<Outlet>(Outlet{inst, static_cast<int>(inst->outlets.size()), {}}));
@@ -306,7 +314,7 @@ void freeobject(void* object)
 {
     Host& h = host();
     auto* p = static_cast<Proxy*>(object);
-    h.calls.push_back("freeobject " + std::to_string(p->number));
+    log_call("freeobject " + std::to_string(p->number));
     auto& proxies = p->owner->proxies;
     for (auto it = proxies.begin(); it != proxies.end(); ++it)
         if (*it == p) {
@@ -480,6 +488,11 @@ const char* symbol_name(uint32_t handle)
 const std::vector<std::string>& calls()
 {
     return host().calls;
+}
+
+void keep_calls(bool keep)
+{
+    host().keep_calls = keep;
 }
 
 void fail_newobject(bool fail)

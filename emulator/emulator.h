@@ -76,6 +76,9 @@ constexpr long MAX_DELIVERIES = 100000;
 // ("setup", "proxy_new 2", "freeobject 1", ...), the byte newobject fills
 // records with, and a way to make newobject yield nothing.
 EMU_API const std::vector<std::string>& calls();
+// The log grows with every object made and freed; a long run can stop it
+// until the next reset.
+EMU_API void keep_calls(bool keep);
 constexpr unsigned char RECORD_FILL = 0xa5;
 EMU_API void fail_newobject(bool fail);
 EMU_API int live_proxies();

@@ -316,6 +316,7 @@ int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, c
     emu::reset();
     emu::set_listener({on_list, on_console, &p});
     emu::load(CLASS_NAME, module_entry);
+    emu::keep_calls(false);
 
     int status = 0;
     std::string line;

@@ -1,11 +1,13 @@
 // Scripts built to exhaust the host: each ends in bounded time and memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "emulator/emulator.h"
 #include "play.h"
+#include "zygomix/zygomix.h"
 
 namespace {
 
@@ -57,6 +59,37 @@ TEST(Limits, AtMostTenThousandObjects)
         script += "new o" + std::to_string(k) + "\n";
     const Played p = play(script + "free o0\nnew again\nnew over\n");
     EXPECT_EQ(p.err, "zygomix-run: line 10003: more than 10000 objects\n");
+}
+
+// The class as the module sets it up, with a constructor that notes how
+// long the host's log of calls has grown.
+size_t longest_log;
+
+void* noting_new(void* unused, int16_t argc, atom* argv)
+{
+    longest_log = std::max(longest_log, emu::calls().size());
+    return zygomix_new(unused, argc, argv);
+}
+
+void noting_main()
+{
+    setup(&zygomix_class, as_method(noting_new), as_method(zygomix_free),
+          static_cast<int16_t>(sizeof(zygomix_object)), nullptr, ARGS_UNPARSED, ARGS_END);
+}
+
+TEST(Limits, ARunKeepsNoGrowingLog)
+{
+    // The log took 20 bytes of memory for every byte of "new z / free z".
+    std::string cycles;
+    for (int k = 0; k < 1000; ++k)
+        cycles += "new z\nfree z\n";
+    longest_log = 0;
+    std::FILE* in = std::tmpfile();
+    std::fputs(cycles.c_str(), in);
+    std::rewind(in);
+    EXPECT_EQ(script::run(noting_main, in, stdout, stderr), 0);
+    std::fclose(in);
+    EXPECT_LT(longest_log, 10u);
 }
 
 // Each script is one that once took minutes: the host's tables grew by a
