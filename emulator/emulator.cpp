@@ -1,10 +1,12 @@
 #include "emulator/emulator.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -59,6 +61,7 @@ struct Instance {
     std::vector<Proxy*> proxies;  // in order of creation
     std::vector<std::unique_ptr<Outlet>> outlets;
     int32_t* inlet_num = nullptr;
+    long incoming = 0;  // connections from other objects' outlets into this one
 };
 
 struct Host {
@@ -66,11 +69,14 @@ struct Host {
     std::vector<std::unique_ptr<Instance>> instances;
     Class* loading = nullptr;
     std::vector<std::string> calls;
-    std::vector<std::string> symbols;
+    bool keep_calls = true;
+    std::vector<std::string> symbols;                     // handle - 1 to name
+    std::unordered_map<std::string, uint32_t> symbol_of;  // name to handle
     emu::Listener listener{};
     bool fail_newobject = false;
     int live_proxies = 0;
     int depth = 0;
+    long deliveries = 0;  // since the message from outside
     bool overflowed = false;
 };
 
@@ -79,6 +85,13 @@ Host& host()
 {
     static Host* h = new Host;
     return *h;
+}
+
+void log_call(std::string call)
+{
+    Host& h = host();
+    if (h.keep_calls)
+        h.calls.push_back(std::move(call));
 }
 
 Instance* instance_of(void* record)
@@ -169,6 +182,7 @@ void top_level(Instance* inst, int inlet, const char* selector, int16_t argc, at
 {
     Host& h = host();
     h.overflowed = false;
+    h.deliveries = 0;
     deliver(inst, inlet, selector, argc, argv);
     h.overflowed = false;
 }
@@ -190,7 +204,7 @@ void setup(void** class_handle, host_method constructor, host_method destructor,
     va_start(args, type);
     cls->new_types = read_types(type, args);
     va_end(args);
-    h.calls.push_back("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
+    log_call("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
                       (menu ? " menu" : "") + (destructor ? " free" : ""));
     h.loading = cls.get();
     *class_handle = cls.get();
@@ -199,14 +213,14 @@ void setup(void** class_handle, host_method constructor, host_method destructor,
 
 void addbang(host_method m)
 {
-    host().calls.push_back("addbang");
+    log_call("addbang");
     if (host().loading)
         host().loading->bang = m;
 }
 
 void addint(host_method m)
 {
-    host().calls.push_back("addint");
+    log_call("addint");
     if (host().loading)
         host().loading->integer = m;
 }
@@ -218,20 +232,20 @@ void addmess(host_method m, const char* name, int16_t type, ...)
     va_start(args, type);
     Method method{name, m, read_types(type, args)};
     va_end(args);
-    h.calls.push_back("addmess " + method.name + " " + join(method.types));
+    log_call("addmess " + method.name + " " + join(method.types));
     if (h.loading)
         h.loading->methods.push_back(std::move(method));
 }
 
 void finder_addclass(const char* category, const char* entry)
 {
-    host().calls.push_back(std::string("finder_addclass ") + category + " " + entry);
+    log_call(std::string("finder_addclass ") + category + " " + entry);
 }
 
 void* newobject(void* class_handle)
 {
     Host& h = host();
-    h.calls.push_back("newobject");
+    log_call("newobject");
     if (h.fail_newobject || !class_handle)
         return nullptr;
     auto* cls = static_cast<Class*>(class_handle);
@@ -252,7 +266,7 @@ void* newobject(void* class_handle)
 void* proxy_new(void* owner, int32_t number, int32_t* inlet_num)
 {
     Host& h = host();
-    h.calls.push_back("proxy_new " + std::to_string(number));
+    log_call("proxy_new " + std::to_string(number));
     Instance* inst = instance_of(owner);
     auto* p = new Proxy{inst, number, inlet_num};
     inst->proxies.push_back(p);
@@ -263,7 +277,7 @@ void* proxy_new(void* owner, int32_t number, int32_t* inlet_num)
 
 void* listout(void* owner)
 {
-    host().calls.push_back("listout");
+    log_call("listout");
     Instance* inst = instance_of(owner);
     inst->outlets.push_back(
         std::make_unique<Outlet>(Outlet{inst, static_cast<int>(inst->outlets.size()), {}}));
@@ -281,12 +295,14 @@ void* outlet_list(void* outlet, void*, int16_t count, atom* atoms)
     if (h.listener.list)
         h.listener.list(h.listener.context, owner->record, index, count, atoms);
     for (const Connection& c : out->connections) {
-        if (h.depth >= emu::MAX_DEPTH) {
-            console("stack overflow");
-            h.overflowed = true;
-        }
         if (h.overflowed)
             return nullptr;
+        if (h.depth >= emu::MAX_DEPTH || h.deliveries >= emu::MAX_DELIVERIES) {
+            console(h.depth >= emu::MAX_DEPTH ? "stack overflow" : "too many messages");
+            h.overflowed = true;
+            return nullptr;
+        }
+        ++h.deliveries;
         ++h.depth;
         deliver(c.to, c.inlet, "list", count, atoms);
         --h.depth;
@@ -298,7 +314,7 @@ void freeobject(void* object)
 {
     Host& h = host();
     auto* p = static_cast<Proxy*>(object);
-    h.calls.push_back("freeobject " + std::to_string(p->number));
+    log_call("freeobject " + std::to_string(p->number));
     auto& proxies = p->owner->proxies;
     for (auto it = proxies.begin(); it != proxies.end(); ++it)
         if (*it == p) {
@@ -368,13 +384,24 @@ void destroy(void* object)
     Instance* inst = instance_of(object);
     if (inst->cls->destructor)
         reinterpret_cast<destructor_fn>(inst->cls->destructor)(object);
-    // Connections into the object go with it.
-    for (auto& other : h.instances)
+    // Connections into the object go with it, and its own stop feeding others.
+    for (auto& out : inst->outlets)
+        for (const Connection& c : out->connections)
+            if (c.to != inst)
+                --c.to->incoming;
+    for (auto& other : h.instances) {
+        if (inst->incoming == 0)
+            break;
+        if (other.get() == inst)
+            continue;
         for (auto& out : other->outlets) {
             auto& cs = out->connections;
-            for (auto it = cs.begin(); it != cs.end();)
-                it = it->to == inst ? cs.erase(it) : it + 1;
+            const auto kept = std::remove_if(cs.begin(), cs.end(),
+                                             [inst](const Connection& c) { return c.to == inst; });
+            inst->incoming -= cs.end() - kept;
+            cs.erase(kept, cs.end());
         }
+    }
     for (Proxy* p : inst->proxies)
         delete p;
     h.live_proxies -= static_cast<int>(inst->proxies.size());
@@ -425,6 +452,8 @@ bool connect(void* from, int outlet, void* to, int inlet)
         return false;
     Outlet* out = src->outlets[src->outlets.size() - 1 - outlet].get();
     out->connections.push_back({dst, inlet});
+    if (dst != src)
+        ++dst->incoming;
     return true;
 }
 
@@ -443,12 +472,11 @@ bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUF
 
 uint32_t symbol(const char* name)
 {
-    auto& symbols = host().symbols;
-    for (size_t i = 0; i < symbols.size(); ++i)
-        if (symbols[i] == name)
-            return static_cast<uint32_t>(i + 1);
-    symbols.emplace_back(name);
-    return static_cast<uint32_t>(symbols.size());
+    Host& h = host();
+    auto [it, added] = h.symbol_of.emplace(name, static_cast<uint32_t>(h.symbols.size() + 1));
+    if (added)
+        h.symbols.emplace_back(name);
+    return it->second;
 }
 
 const char* symbol_name(uint32_t handle)
@@ -460,6 +488,11 @@ const char* symbol_name(uint32_t handle)
 const std::vector<std::string>& calls()
 {
     return host().calls;
+}
+
+void keep_calls(bool keep)
+{
+    host().keep_calls = keep;
 }
 
 void fail_newobject(bool fail)

@@ -68,11 +68,17 @@ EMU_API const char* symbol_name(uint32_t handle);
 
 // Chains of deliveries deeper than this stop with "stack overflow".
 constexpr int MAX_DEPTH = 100;
+// A message from outside whose connections fan out into more deliveries than
+// this stops with "too many messages", as deep as it got.
+constexpr long MAX_DELIVERIES = 100000;
 
 // For tests: a log of the lifecycle calls the module made to the host
 // ("setup", "proxy_new 2", "freeobject 1", ...), the byte newobject fills
 // records with, and a way to make newobject yield nothing.
 EMU_API const std::vector<std::string>& calls();
+// The log grows with every object made and freed; a long run can stop it
+// until the next reset.
+EMU_API void keep_calls(bool keep);
 constexpr unsigned char RECORD_FILL = 0xa5;
 EMU_API void fail_newobject(bool fail);
 EMU_API int live_proxies();

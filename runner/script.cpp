@@ -1,11 +1,13 @@
 #include "runner/script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "emulator/emulator.h"
@@ -15,31 +17,30 @@ namespace {
 
 constexpr const char* CLASS_NAME = "zygomix";
 constexpr long MAX_ATOMS = 32767;  // the host's 16-bit count
+// Room for the longest list of 32-bit integers; a statement holds no more
+// memory than a few times this.
+constexpr size_t MAX_LINE = 1 << 20;
 
-struct Named {
-    std::string name;
-    void* object;
-};
+// Every object costs the host memory; a patch has far fewer.
+constexpr size_t MAX_OBJECTS = 10000;
 
 struct Player {
     std::FILE* out;
-    std::vector<Named> objects;
+    std::vector<void*> objects;  // in order of creation
+    std::unordered_map<std::string, void*> by_name;
+    std::unordered_map<void*, std::string> names;
     std::string reason;  // set when a statement is malformed
 
     void* find(const std::string& name) const
     {
-        for (const Named& n : objects)
-            if (n.name == name)
-                return n.object;
-        return nullptr;
+        auto it = by_name.find(name);
+        return it == by_name.end() ? nullptr : it->second;
     }
 
     const char* name_of(void* object) const
     {
-        for (const Named& n : objects)
-            if (n.object == object)
-                return n.name.c_str();
-        return "?";
+        auto it = names.find(object);
+        return it == names.end() ? "?" : it->second.c_str();
     }
 
     bool fail(std::string why)
@@ -127,8 +128,12 @@ bool parse_int(const std::string& t, int32_t& value)
 bool parse_atom(Player& p, const std::string& t, atom& a)
 {
     if (looks_integer(t)) {
-        a.type = ATOM_INT;
-        return parse_int(t, a.w.i) || p.fail("bad number \"" + t + "\"");
+        // The atom is packed: its word may not be bound to an int32_t&.
+        int32_t v;
+        if (!parse_int(t, v))
+            return p.fail("bad number \"" + t + "\"");
+        a = atom_int(v);
+        return true;
     }
     if (looks_float(t)) {
         char* end = nullptr;
@@ -176,13 +181,17 @@ bool do_new(Player& p, const std::vector<std::string>& t)
         return p.fail("\"" + t[1] + "\" is reserved");
     if (p.find(t[1]))
         return p.fail("\"" + t[1] + "\" already exists");
+    if (p.objects.size() >= MAX_OBJECTS)
+        return p.fail("more than " + std::to_string(MAX_OBJECTS) + " objects");
     std::vector<atom> args;
     if (!parse_atoms(p, t, 2, args))
         return false;
     void* object = emu::create(CLASS_NAME, static_cast<int16_t>(args.size()), args.data());
     if (!object)
         return p.fail("could not make \"" + t[1] + "\"");
-    p.objects.push_back({t[1], object});
+    p.objects.push_back(object);
+    p.by_name.emplace(t[1], object);
+    p.names.emplace(object, t[1]);
     return true;
 }
 
@@ -194,11 +203,9 @@ bool do_free(Player& p, const std::vector<std::string>& t)
     if (!object)
         return p.fail("no object \"" + t[1] + "\"");
     emu::destroy(object);
-    for (auto it = p.objects.begin(); it != p.objects.end(); ++it)
-        if (it->object == object) {
-            p.objects.erase(it);
-            break;
-        }
+    p.objects.erase(std::find(p.objects.begin(), p.objects.end(), object));
+    p.by_name.erase(t[1]);
+    p.names.erase(object);
     return true;
 }
 
@@ -291,8 +298,11 @@ bool read_line(std::FILE* in, std::string& line)
 {
     line.clear();
     int c;
-    while ((c = std::fgetc(in)) != EOF && c != '\n')
+    while ((c = std::fgetc(in)) != EOF && c != '\n') {
         line.push_back(static_cast<char>(c));
+        if (line.size() > MAX_LINE)
+            return true;
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return c != EOF || !line.empty();
@@ -302,16 +312,19 @@ bool read_line(std::FILE* in, std::string& line)
 
 int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, const char* program)
 {
-    Player p{out, {}, {}};
+    Player p{out, {}, {}, {}, {}};
     emu::reset();
     emu::set_listener({on_list, on_console, &p});
     emu::load(CLASS_NAME, module_entry);
+    emu::keep_calls(false);
 
     int status = 0;
     std::string line;
     std::vector<std::string> tokens;
     for (long number = 1; read_line(in, line); ++number) {
-        if (line.find('\0') != std::string::npos) {
+        if (line.size() > MAX_LINE) {
+            p.reason = "a line longer than " + std::to_string(MAX_LINE) + " bytes";
+        } else if (line.find('\0') != std::string::npos) {
             p.reason = "a NUL byte in the line";
         } else {
             tokens = split(line);
@@ -326,8 +339,8 @@ int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, c
         break;
     }
     // Close the patch: every object left is freed as the host would.
-    for (const Named& n : p.objects)
-        emu::destroy(n.object);
+    for (void* object : p.objects)
+        emu::destroy(object);
     std::fflush(out);
     emu::set_listener({});
     emu::reset();

@@ -53,11 +53,11 @@ TEST_F(Exchange, FullParentsStayInsideTheirArrays)
     for (int i = 0; i < 32; ++i) {
         const bool swapped = i < 15 || i >= 30;  // draws 0.0000057, 0.655, 0.305
         EXPECT_EQ(out_a[i].type, ATOM_INT);
-        EXPECT_EQ(out_a[i].w.i, swapped ? 101 + i : 1 + i) << i;
-        EXPECT_EQ(out_b[i].w.i, swapped ? 1 + i : 101 + i) << i;
+        EXPECT_EQ(int32_t{out_a[i].w.i}, swapped ? 101 + i : 1 + i) << i;
+        EXPECT_EQ(int32_t{out_b[i].w.i}, swapped ? 1 + i : 101 + i) << i;
     }
-    EXPECT_EQ(out_a[32].w.i, UNTOUCHED);
-    EXPECT_EQ(out_b[32].w.i, UNTOUCHED);
+    EXPECT_EQ(int32_t{out_a[32].w.i}, UNTOUCHED);
+    EXPECT_EQ(int32_t{out_b[32].w.i}, UNTOUCHED);
 }
 
 TEST_F(Exchange, WritesWorkValuesOnlyBelowTheCommonLength)
@@ -68,9 +68,9 @@ TEST_F(Exchange, WritesWorkValuesOnlyBelowTheCommonLength)
     EXPECT_EQ(x.child_a[2], 103);
     EXPECT_EQ(x.child_a[3], UNTOUCHED);
     EXPECT_EQ(x.child_b[3], UNTOUCHED);
-    EXPECT_EQ(out_a[3].w.i, UNTOUCHED) << "child A has len_a atoms";
-    EXPECT_EQ(out_b[5].w.i, 106) << "surplus comes from parent B itself";
-    EXPECT_EQ(out_b[6].w.i, UNTOUCHED);
+    EXPECT_EQ(int32_t{out_a[3].w.i}, UNTOUCHED) << "child A has len_a atoms";
+    EXPECT_EQ(int32_t{out_b[5].w.i}, 106) << "surplus comes from parent B itself";
+    EXPECT_EQ(int32_t{out_b[6].w.i}, UNTOUCHED);
 }
 
 TEST_F(Exchange, PlainCopyDrawsNothingAndKeepsWorkValues)
@@ -81,8 +81,8 @@ TEST_F(Exchange, PlainCopyDrawsNothingAndKeepsWorkValues)
     EXPECT_EQ(n.a, 4);
     EXPECT_EQ(n.b, 2);
     EXPECT_EQ(seed[0], 0u);
-    EXPECT_EQ(out_a[3].w.i, 4);
-    EXPECT_EQ(out_b[1].w.i, 102);
+    EXPECT_EQ(int32_t{out_a[3].w.i}, 4);
+    EXPECT_EQ(int32_t{out_b[1].w.i}, 102);
     EXPECT_EQ(x.child_a[0], UNTOUCHED);
 }
 
@@ -94,11 +94,11 @@ TEST_F(Exchange, ComparisonIsStrictAndExactAtTheDefaultProbability)
 
     seed[0] = state_before(107374183u);
     zygomix_exchange(&x, 1, out_a, out_b);
-    EXPECT_EQ(out_a[0].w.i, 101) << "draw just below the probability exchanges";
+    EXPECT_EQ(int32_t{out_a[0].w.i}, 101) << "draw just below the probability exchanges";
 
     seed[0] = state_before(0x80000000u | 107374184u);  // top bit is not part of the draw
     zygomix_exchange(&x, 1, out_a, out_b);
-    EXPECT_EQ(out_a[0].w.i, 1) << "draw equal to the probability keeps";
+    EXPECT_EQ(int32_t{out_a[0].w.i}, 1) << "draw equal to the probability keeps";
 }
 
 TEST_F(Exchange, ProbabilityThatIsNotANumberExchangesNothing)
@@ -106,8 +106,8 @@ TEST_F(Exchange, ProbabilityThatIsNotANumberExchangesNothing)
     parents(2, 2);
     x.probability = std::numeric_limits<float>::quiet_NaN();
     zygomix_exchange(&x, 1, out_a, out_b);
-    EXPECT_EQ(out_a[0].w.i, 1);
-    EXPECT_EQ(out_a[1].w.i, 2);
+    EXPECT_EQ(int32_t{out_a[0].w.i}, 1);
+    EXPECT_EQ(int32_t{out_a[1].w.i}, 2);
     EXPECT_EQ(seed[0], 3554416254u);
 }
 
