@@ -138,8 +138,8 @@ TEST_F(Exchange, ProbabilitiesAroundADrawDecideAsRanfWould)
         seed[0] = c.state;
         x.probability = c.probability;
         zygomix_exchange(&x, 1, out_a, out_b);
-        EXPECT_EQ(out_a[0].w.i, c.exchanged ? 101 : 1) << std::hexfloat << c.probability;
-        EXPECT_EQ(out_b[0].w.i, c.exchanged ? 1 : 101) << std::hexfloat << c.probability;
+        EXPECT_EQ(int32_t{out_a[0].w.i}, c.exchanged ? 101 : 1) << std::hexfloat << c.probability;
+        EXPECT_EQ(int32_t{out_b[0].w.i}, c.exchanged ? 1 : 101) << std::hexfloat << c.probability;
     }
 }
 
