@@ -31,8 +31,10 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_TIME) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
-# Folds what the working corpora found into the committed ones, minimised.
+# Adds to the committed corpora the inputs of the working ones that reach code
+# they do not (edges only, which keeps them small).
 fuzz-merge: fuzz-build
 	for t in $(FUZZ_TARGETS); do \
-	  build/fuzz/fuzz/$${t}_fuzz -merge=1 fuzz/corpus/$$t build/fuzz/work/$$t || exit 1; \
+	  build/fuzz/fuzz/$${t}_fuzz -merge=1 -use_counters=0 -max_len=16384 \
+	    fuzz/corpus/$$t build/fuzz/work/$$t || exit 1; \
 	done
