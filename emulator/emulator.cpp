@@ -99,7 +99,7 @@ Instance* instance_of(void* record)
     return static_cast<Instance*>(static_cast<object_header*>(record)->inlets);
 }
 
-std::vector<int16_t> read_types(int16_t first, va_list args)
+std::vector<int16_t> read_types(int first, va_list args)
 {
     std::vector<int16_t> types;
     for (int t = first; t != ARGS_END; t = va_arg(args, int))
@@ -193,7 +193,7 @@ void top_level(Instance* inst, int inlet, const char* selector, int16_t argc, at
 extern "C" {
 
 void setup(void** class_handle, host_method constructor, host_method destructor, int16_t size,
-           host_method menu, int16_t type, ...)
+           host_method menu, int type, ...)
 {
     Host& h = host();
     auto cls = std::make_unique<Class>();
@@ -225,7 +225,7 @@ void addint(host_method m)
         host().loading->integer = m;
 }
 
-void addmess(host_method m, const char* name, int16_t type, ...)
+void addmess(host_method m, const char* name, int type, ...)
 {
     Host& h = host();
     va_list args;
@@ -425,6 +425,8 @@ int outlet_count(void* object)
 
 void send(void* object, int inlet, const char* selector, int16_t argc, atom* argv)
 {
+    if (inlet < 0 || inlet >= inlet_count(object))
+        return;
     top_level(instance_of(object), inlet, selector, argc, argv);
 }
 

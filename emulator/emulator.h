@@ -45,8 +45,9 @@ EMU_API void destroy(void* object);
 EMU_API int inlet_count(void* object);
 EMU_API int outlet_count(void* object);
 
-// Sends a message into an inlet (0 is the left). A selector the class does not
-// bind brings the console line `NAME: doesn't understand "SEL"`.
+// Sends a message into an inlet (0 is the left); an inlet the object does not
+// have takes nothing. A selector the class does not bind brings the console
+// line `NAME: doesn't understand "SEL"`.
 EMU_API void send(void* object, int inlet, const char* selector, int16_t argc, atom* argv);
 EMU_API void send_bang(void* object, int inlet);
 EMU_API void send_int(void* object, int inlet, int32_t value);

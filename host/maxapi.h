@@ -26,11 +26,14 @@ enum : int16_t {
 
 extern "C" {
 
+// The type lists are passed as variadic ints. The first code is an int too,
+// so that va_start has a parameter of a promoted type; on the stack it takes
+// the same slot a 16-bit one would.
 void setup(void** class_handle, host_method constructor, host_method destructor, int16_t size,
-           host_method menu, int16_t type, ...);
+           host_method menu, int type, ...);
 void addbang(host_method m);
 void addint(host_method m);
-void addmess(host_method m, const char* name, int16_t type, ...);
+void addmess(host_method m, const char* name, int type, ...);
 void finder_addclass(const char* category, const char* entry);
 
 void* newobject(void* class_handle);

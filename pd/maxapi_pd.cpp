@@ -41,7 +41,7 @@ struct running_scope {
     ~running_scope() { running = saved; }
 };
 
-bool unparsed_only(int16_t type, va_list args)
+bool unparsed_only(int type, va_list args)
 {
     return type == ARGS_UNPARSED && va_arg(args, int) == ARGS_END;
 }
@@ -65,7 +65,7 @@ void stamp(pdhost::object* x, int proxy)
 extern "C" {
 
 void setup(void** class_handle, host_method constructor, host_method destructor, int16_t size,
-           host_method, int16_t type, ...)
+           host_method, int type, ...)
 {
     va_list args;
     va_start(args, type);
@@ -91,7 +91,7 @@ void addint(host_method m)
     reg.integer = m;
 }
 
-void addmess(host_method m, const char* name, int16_t type, ...)
+void addmess(host_method m, const char* name, int type, ...)
 {
     va_list args;
     va_start(args, type);

@@ -367,6 +367,9 @@ TEST_F(Host, ProxiesStampTheirInletNumber)
     EXPECT_EQ(x->have_a, 1);
     EXPECT_EQ(x->have_b, 1);
     EXPECT_EQ(x->seg_list_set, 1);
+    emu::send_list(x, 3, 1, &one);  // no such inlet: nothing happens
+    emu::send_list(x, -1, 1, &one);
+    EXPECT_EQ(x->inlet_num, 1);
 }
 
 TEST_F(Host, FlagsFollowTheMessages)
