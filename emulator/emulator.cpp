@@ -10,13 +10,6 @@
 
 namespace {
 
-using constructor_fn = void* (*)(void*, int16_t, atom*);
-using destructor_fn = void (*)(void*);
-using bang_fn = void (*)(void*);
-using int_fn = void (*)(void*, int32_t);
-using unparsed_fn = void (*)(void*, void*, int16_t, atom*);
-using assist_fn = void (*)(void*, void*, int32_t, int32_t, char*);
-
 const char MAGIC[] = "emulated object";
 
 struct Method {
@@ -162,17 +155,17 @@ void deliver(Instance* inst, int inlet, const char* selector, int16_t argc, atom
     void* x = inst->record;
     const Class* cls = inst->cls;
     if (std::strcmp(selector, "bang") == 0 && cls->bang) {
-        reinterpret_cast<bang_fn>(cls->bang)(x);
+        reinterpret_cast<host_call::bang>(cls->bang)(x);
         return;
     }
     if (std::strcmp(selector, "int") == 0 && cls->integer && argc >= 1 &&
         argv[0].type == ATOM_INT) {
-        reinterpret_cast<int_fn>(cls->integer)(x, argv[0].w.i);
+        reinterpret_cast<host_call::integer>(cls->integer)(x, argv[0].w.i);
         return;
     }
     const Method* m = find_method(cls, selector);
     if (m && unparsed(*m)) {
-        reinterpret_cast<unparsed_fn>(m->fn)(x, const_cast<char*>(m->name.c_str()), argc, argv);
+        reinterpret_cast<host_call::unparsed>(m->fn)(x, const_cast<char*>(m->name.c_str()), argc, argv);
         return;
     }
     not_understood(inst, selector);
@@ -374,7 +367,7 @@ void* create(const char* name, int16_t argc, atom* argv)
 {
     for (auto& cls : host().classes)
         if (cls->name == name)
-            return reinterpret_cast<constructor_fn>(cls->constructor)(nullptr, argc, argv);
+            return reinterpret_cast<host_call::constructor>(cls->constructor)(nullptr, argc, argv);
     return nullptr;
 }
 
@@ -383,7 +376,7 @@ void destroy(void* object)
     Host& h = host();
     Instance* inst = instance_of(object);
     if (inst->cls->destructor)
-        reinterpret_cast<destructor_fn>(inst->cls->destructor)(object);
+        reinterpret_cast<host_call::destructor>(inst->cls->destructor)(object);
     // Connections into the object go with it, and its own stop feeding others.
     for (auto& out : inst->outlets)
         for (const Connection& c : out->connections)
@@ -465,7 +458,7 @@ bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUF
     const Method* m = find_method(instance_of(object)->cls, "assist");
     if (!m || m->types.size() != 1 || m->types[0] != ARGS_HOST)
         return false;
-    reinterpret_cast<assist_fn>(m->fn)(object, nullptr, kind, index, buffer);
+    reinterpret_cast<host_call::assist>(m->fn)(object, nullptr, kind, index, buffer);
     for (char c : buffer)
         if (c != ASSIST_FILL)
             return true;

@@ -17,6 +17,17 @@ host_method as_method(F f)
     return reinterpret_cast<host_method>(f);
 }
 
+// How the host calls each kind of method it was given.
+namespace host_call {
+using constructor = void* (*)(void* unused, int16_t argc, atom* argv);  // type list 8
+using destructor = void (*)(void* object);
+using bang = void (*)(void* object);
+using integer = void (*)(void* object, int32_t value);
+using unparsed = void (*)(void* object, void* unused, int16_t argc, atom* argv);  // 8
+using assist = void (*)(void* object, void* unused, int32_t kind, int32_t index,
+                        char* text);  // 9
+}  // namespace host_call
+
 // Argument-type codes.
 enum : int16_t {
     ARGS_END = 0,

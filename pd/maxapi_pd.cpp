@@ -11,12 +11,6 @@
 
 namespace {
 
-using constructor_fn = void* (*)(void*, int16_t, atom*);
-using destructor_fn = void (*)(void*);
-using bang_fn = void (*)(void*);
-using int_fn = void (*)(void*, int32_t);
-using unparsed_fn = void (*)(void*, void*, int16_t, atom*);
-
 // The one class the module sets up. Pd has no assistance texts and no object
 // finder, so "assist" and finder_addclass are taken and left unused.
 struct registration {
@@ -196,7 +190,7 @@ bool construct(object* x, int16_t argc, atom* argv)
 {
     running_scope scope(x);
     making = x;
-    void* made = reinterpret_cast<constructor_fn>(reg.constructor)(nullptr, argc, argv);
+    void* made = reinterpret_cast<host_call::constructor>(reg.constructor)(nullptr, argc, argv);
     making = nullptr;
     x->made = made && made == x->record;
     return x->made;
@@ -207,28 +201,28 @@ void destruct(object* x)
     if (!x->made || !reg.destructor)
         return;
     running_scope scope(x);
-    reinterpret_cast<destructor_fn>(reg.destructor)(x->record);
+    reinterpret_cast<host_call::destructor>(reg.destructor)(x->record);
 }
 
 void deliver_bang(object* x, int proxy)
 {
     running_scope scope(x);
     stamp(x, proxy);
-    reinterpret_cast<bang_fn>(reg.bang)(x->record);
+    reinterpret_cast<host_call::bang>(reg.bang)(x->record);
 }
 
 void deliver_int(object* x, int proxy, int32_t value)
 {
     running_scope scope(x);
     stamp(x, proxy);
-    reinterpret_cast<int_fn>(reg.integer)(x->record, value);
+    reinterpret_cast<host_call::integer>(reg.integer)(x->record, value);
 }
 
 void deliver_list(object* x, int proxy, int16_t argc, atom* argv)
 {
     running_scope scope(x);
     stamp(x, proxy);
-    reinterpret_cast<unparsed_fn>(reg.list)(x->record, nullptr, argc, argv);
+    reinterpret_cast<host_call::unparsed>(reg.list)(x->record, nullptr, argc, argv);
 }
 
 }  // namespace pdhost
