@@ -1,37 +1,55 @@
-# make demo: build and play examples/demo.txt through the runner.
-# make test: build everything and run every test.
-# Both install missing Debian packages first (see tools/setup).
-# Each mk/*.mk adds its own build and test targets.
+# Every build variant is a preset of CMakePresets.json:
+#   make NAME        install its packages, configure and build build/NAME
+#   make test-NAME   build it and run its tests (ctest --preset NAME)
+#   make             build every variant;  make test: build all, test all
+#   make demo        build the native variant, play examples/demo.txt
+# A few targets do more after their variant's build; see AFTER_ below.
 
 JOBS ?= $(shell nproc)
+VARIANTS := $(shell tools/presets configure)
+TESTED := $(shell tools/presets test)
 
-# Targets that `make` and `make test` run, in order; mk/*.mk append to them.
-BUILD_TARGETS := native
-TEST_TARGETS := test-native
+.PHONY: all test demo clean install $(VARIANTS) $(addprefix build-,$(VARIANTS)) \
+        $(addprefix test-,$(TESTED))
 
-.PHONY: all setup native demo test test-native clean
+all: $(addprefix build-,$(VARIANTS))
 
-all: build
+test: all $(addprefix test-,$(TESTED))
 
-include $(sort $(wildcard mk/*.mk))
+$(addprefix build-,$(VARIANTS)): build-%:
+	tools/setup $*
+	cmake --preset $*
+	cmake --build --preset $* -j $(JOBS)
 
-.PHONY: build
-build: $(BUILD_TARGETS)
+$(VARIANTS): %: build-%
+	$(AFTER_$@)
 
-setup:
-	@tools/setup
+$(addprefix test-,$(TESTED)): test-%: build-%
+	ctest --preset $* -j $(JOBS)
 
-native: setup
-	cmake --preset native
-	cmake --build --preset native -j $(JOBS)
-
-demo: native
+demo: build-native
 	build/native/zygomix-run examples/demo.txt
 
-test-native: native
-	ctest --preset native -j $(JOBS)
+# make bench: the benchmark table, with the Pd external built for its Pd rows.
+AFTER_bench = $(MAKE) build-pd && bench/run
 
-test: $(TEST_TARGETS)
+# Longer fuzzing, and folding what it found into the committed corpora.
+FUZZ_TIME ?= 1800
+FUZZ_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); echo $$(( n > 0 ? n : 1 )))
+FUZZ_TARGETS ?= object script
+.PHONY: fuzz-long fuzz-merge
+fuzz-long: build-fuzz
+	fuzz/run $(FUZZ_TIME) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+fuzz-merge: build-fuzz
+	for t in $(FUZZ_TARGETS); do \
+	  build/fuzz/fuzz/$${t}_fuzz -merge=1 -use_counters=0 -max_len=16384 \
+	    fuzz/corpus/$$t build/fuzz/work/$$t || exit 1; \
+	done
+
+# make install [PDLIBDIR=...] [DESTDIR=...]: the Pd package folder into a
+# folder Pd searches (default /usr/local/lib/pd-externals).
+install: build-pd
+	DESTDIR=$(DESTDIR) cmake --install build/pd $(if $(PDLIBDIR),--prefix $(PDLIBDIR))
 
 clean:
 	rm -rf build dist

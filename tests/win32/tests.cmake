@@ -21,32 +21,17 @@ set_tests_properties(win32.maxhelp-faults PROPERTIES
 
 # One prefix for every wine test, made once: the first start is slow.
 set(ZYGOMIX_WINE ${ZYGOMIX_WIN32_TESTS}/wine)
-set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine)
+set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${PROJECT_BINARY_DIR}/wine)
 add_test(NAME win32.wine-prefix COMMAND ${ZYGOMIX_WINE} wineboot --init)
 set_tests_properties(win32.wine-prefix PROPERTIES
   FIXTURES_SETUP wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
 
-set(ZYGOMIX_WIN32_RUN ${ZYGOMIX_WINE} $<TARGET_FILE:zygomix-run>)
-set(ZYGOMIX_WINE_TESTS "")
-
-# Every golden script plays under wine, through the DLLs, to the same bytes.
-file(GLOB ZYGOMIX_SCRIPTS
-  ${PROJECT_SOURCE_DIR}/tests/scripts/*.txt
-  ${PROJECT_SOURCE_DIR}/examples/*.txt)
-foreach(script ${ZYGOMIX_SCRIPTS})
-  get_filename_component(name ${script} NAME_WE)
-  get_filename_component(dir ${script} DIRECTORY)
-  get_filename_component(group ${dir} NAME)
-  add_test(NAME win32.script.${group}.${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/check-script ${ZYGOMIX_WIN32_RUN} ${script})
-  list(APPEND ZYGOMIX_WINE_TESTS win32.script.${group}.${name})
-endforeach()
-
-set_tests_properties(${ZYGOMIX_WINE_TESTS} PROPERTIES
-  FIXTURES_REQUIRED wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+# Every scenario plays under wine, through the DLLs, to the same bytes.
+zygomix_add_script_tests(HOST win32 COMMAND ${ZYGOMIX_WINE} $<TARGET_FILE:zygomix-run>
+  ENVIRONMENT ${ZYGOMIX_WINE_ENV} FIXTURES_REQUIRED wine)
 
 add_test(NAME win32.runner
   COMMAND ${ZYGOMIX_WIN32_TESTS}/check-runner ${ZYGOMIX_WINE} ${PROJECT_SOURCE_DIR}
-          ${CMAKE_CURRENT_BINARY_DIR})
+          ${PROJECT_BINARY_DIR})
 set_tests_properties(win32.runner PROPERTIES
   FIXTURES_REQUIRED wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
