@@ -11,19 +11,10 @@ struct Case {
     const char* err;  // empty: the run succeeds
 };
 
+// The statements that play are in tests/scenarios/runner-statements.txt;
+// each error here stops its own run.
 const Case CASES[] = {
     {"# comment\n\n   \nnew z 2 50\r\nz 0\tlist 1 2\n", "z out 0: 1 2\n", ""},
-    {"new z\nassist z inlet 0\nassist z outlet 1\nassist z inlet 2\nassist z outlet 2\n"
-     "assist z 3 -1\n",
-     "z assist inlet 0: List of int or bang - parent A, trig zygomix\n"
-     "z assist outlet 1: List of int - child B\n"
-     "z assist inlet 2: List of int or Int - segment length\n"
-     "z assist outlet 2: (nothing)\nz assist 3 -1: (nothing)\n",
-     ""},
-    {"new z\nfree z\nnew z 0\nz 2 int 3\nfree z\n", "", ""},
-    {"new z 1.5 foo\n", "console: Zygomix: argument must be int\n", ""},
-    {"new z -0\nz 1 list 1e3 -.5 0x10 - +5\n",
-     "console: element 1 of List not an integer\n", ""},
 
     {"new z\nbogus 1 2\nnew y\n", "", "zygomix-run: line 2: unknown statement \"bogus\"\n"},
     {"new z\n\nnew z\n", "", "zygomix-run: line 3: \"z\" already exists\n"},
@@ -70,7 +61,10 @@ TEST(Runner, ListsUpToTheHostsCount)
     for (int k = 0; k < 32767; ++k)
         longest += " 7";
     const Played ok = play(longest + "\n");
-    EXPECT_EQ(ok.out, "console: Zygomix: list truncated to 32 elements\n");
+    // What a list of 33 says (tests/scenarios/elements.txt): it is cut.
+    const std::string thirty_three = longest.substr(0, longest.find(" list") + 5 + 2 * 33);
+    EXPECT_EQ(ok.out, play(thirty_three + "\n").out);
+    EXPECT_NE(ok.out, "");
     EXPECT_EQ(ok.status, 0);
 
     const Played over = play(longest + " 7\n");
