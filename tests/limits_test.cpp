@@ -113,10 +113,17 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
         objects += "new o" + std::to_string(k) + "\n";
     for (int k = 0; k < 500000; ++k)
         objects += "o9999 0 list 1\n";
+    // Each free once searched the connections of every older object.
+    std::string frees = "new a\nnew b\n";
+    for (int k = 0; k < 500000; ++k)
+        frees += "connect a 0 b 0\n";
+    for (int k = 0; k < 100000; ++k)
+        frees += "new x\nconnect b 0 x 0\nfree x\n";
     const Case cases[] = {
         {"100000 distinct symbols", symbols},
         {"300000 connections into an object that is freed", connections + "free b\n"},
         {"500000 messages to the last of 10000 objects", objects},
+        {"100000 frees after 500000 connections between older objects", frees},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
