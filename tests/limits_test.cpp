@@ -50,6 +50,15 @@ TEST(Limits, ALineHoldsTheLongestListAndNoMore)
     const Played over = play("new z\n" + std::string((1 << 20) + 1, ' ') + "\nnew y\n");
     EXPECT_EQ(over.err, "zygomix-run: line 2: a line longer than 1048576 bytes\n");
     EXPECT_EQ(over.status, script::BAD_SCRIPT);
+
+    // The CR of a CR LF is not part of the line.
+    const std::string full(1 << 20, ' ');
+    for (const char* end : {"\n", "\r\n"}) {
+        const Played crlf = play("new z\n" + full + end + "new y\n");
+        EXPECT_EQ(crlf.err, "") << "a line of 1 MiB and " << (end[1] ? "CR LF" : "LF");
+        const Played longer = play("new z\n" + full + " " + end + "new y\n");
+        EXPECT_EQ(longer.err, "zygomix-run: line 2: a line longer than 1048576 bytes\n");
+    }
 }
 
 TEST(Limits, AtMostTenThousandObjects)

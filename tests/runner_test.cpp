@@ -25,10 +25,22 @@ const Case CASES[] = {
     {"new z -0\nz 1 list 1e3 -.5 0x10 - +5\n",
      "console: element 1 of List not an integer\n", ""},
 
-    {"new z\nbogus 1 2\nnew y\n", "", "zygomix-run: line 2: unknown statement \"bogus\"\n"},
+    // Connections into a freed object and out of it go with it; the others
+    // keep their order.
+    {"new a\nnew b\nnew c\nconnect a 0 b 0\nconnect c 0 b 0\nconnect b 0 c 1\nconnect b 0 b 1\n"
+     "connect a 0 c 1\na 0 list 1 2\nfree b\na 0 list 3 4\nc 0 list 5\nnew d\nconnect a 0 d 0\n"
+     "connect c 0 d 0\na 0 list 6\nfree a\nc 0 list 7\n",
+     "a out 0: 1 2\nb out 0: 1 2\na out 0: 3 4\nc out 1: 5 4\nc out 0: 3\na out 0: 6\n"
+     "d out 0: 6\nc out 1: 6\nc out 0: 7\nd out 0: 7\n",
+     ""},
+
+    {"new z\nbogus 1 2\nnew y\n", "", "zygomix-run: line 2: no object \"bogus\"\n"},
     {"new z\n\nnew z\n", "", "zygomix-run: line 3: \"z\" already exists\n"},
     {"new\n", "", "zygomix-run: line 1: new takes NAME [ARG ...]\n"},
     {"new free\n", "", "zygomix-run: line 1: \"free\" is reserved\n"},
+    {"new new\n", "", "zygomix-run: line 1: \"new\" is reserved\n"},
+    {"new connect 1\n", "", "zygomix-run: line 1: \"connect\" is reserved\n"},
+    {"new assist\n", "", "zygomix-run: line 1: \"assist\" is reserved\n"},
     {"new z 1\nz 2 list 1\n", "", "zygomix-run: line 2: \"z\" has no inlet 2\n"},
     {"new z 1\nz -1 bang\n", "", "zygomix-run: line 2: \"z\" has no inlet -1\n"},
     {"new z 1\nz x bang\n", "", "zygomix-run: line 2: bad number \"x\"\n"},
@@ -51,7 +63,8 @@ const Case CASES[] = {
     {"new z\nassist z side 0\n", "", "zygomix-run: line 2: bad number \"side\"\n"},
     {"new z\nassist z inlet\n", "", "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
     {"free y\n", "", "zygomix-run: line 1: no object \"y\"\n"},
-    {"new z\nfree z\nz 0 bang\n", "", "zygomix-run: line 3: unknown statement \"z\"\n"},
+    {"new z\nfree z\nz 0 bang\n", "", "zygomix-run: line 3: no object \"z\"\n"},
+    {"foo 0 bang\n", "", "zygomix-run: line 1: no object \"foo\"\n"},
 };
 
 TEST(Runner, StatementsAndTheirErrors)
