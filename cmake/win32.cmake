@@ -32,8 +32,9 @@ target_include_directories(maxapi PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(maxapi PRIVATE EMU_BUILDING_DLL INTERFACE EMU_USING_DLL)
 target_link_options(maxapi PRIVATE -static)
 
-add_executable(zygomix-run runner/win32_main.cpp runner/script.cpp)
+add_executable(zygomix-run runner/win32_main.cpp runner/script.cpp runner/command.cpp)
 target_link_libraries(zygomix-run PRIVATE maxapi)
+target_compile_definitions(zygomix-run PRIVATE ZYGOMIX_VERSION="${PROJECT_VERSION}")
 target_link_options(zygomix-run PRIVATE -static)
 
 if(ZYGOMIX_TESTS)

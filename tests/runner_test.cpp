@@ -1,7 +1,10 @@
 // The script reader: good statements play, malformed ones stop the run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "play.h"
+#include "runner/command.h"
 
 namespace {
 
@@ -100,6 +103,37 @@ TEST(Runner, AnyBytesEndInARunOrAnError)
     EXPECT_TRUE(p.status == 0 || p.status == script::BAD_SCRIPT);
     const Played nul = play(std::string("new z\nz 0 list 1\0 2\n", 20));
     EXPECT_EQ(nul.err, "zygomix-run: line 2: a NUL byte in the line\n");
+}
+
+TEST(Runner, OutputThatCannotBeWrittenStopsTheRun)
+{
+    std::string script = "new z\n";
+    for (int k = 0; k < 2000; ++k)
+        script += "z 0 list 1\n";
+    std::FILE* in = std::tmpfile();
+    std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(full);
+    std::fputs((script + "bogus\n").c_str(), in);
+    std::rewind(in);
+    EXPECT_EQ(script::run(zygomix_main, in, full, err), script::WRITE_FAILED);
+    std::fclose(in);
+    std::fclose(full);
+    EXPECT_EQ(slurp(err), "zygomix-run: standard output: No space left on device\n")
+        << "the run stops before the bad statement";
+}
+
+TEST(Runner, WindowsDeviceNames)
+{
+    for (const char* device :
+         {"nul", "NUL", "nul.txt", "aux.txt", "Com1.txt", "con", "prn", "lpt1", "LPT9.tar.gz",
+          "com0", "dir/nul.txt", "a\\b\\aux.script", "C:nul", "nul .txt", "nul:", "con:x",
+          "conin$", "CONOUT$.txt", "com\xb9", "lpt\xc2\xb3.txt"})
+        EXPECT_TRUE(command::windows_device(device)) << device;
+    for (const char* file :
+         {"", "demo.txt", "null.txt", "nul_.txt", "anul", "com", "com10", "comx.txt", "lpt",
+          "console.txt", "nul/demo.txt", "aux\\demo", ".nul", "a.nul", "com\xc2", "x:"})
+        EXPECT_FALSE(command::windows_device(file)) << file;
 }
 
 }  // namespace
