@@ -1,6 +1,7 @@
-// zygomix-run.exe [--module PATH] [OPTION]... [SCRIPT]: loads the module the way the host
-// does, LoadLibrary and then GetProcAddress("main"), and plays a message script
-// (stdin when none) through our MaxAPI.dll, exactly as the native runner does.
+// zygomix-run.exe [--module PATH] [OPTION]... [SCRIPT]: loads the module the
+// way the host does, LoadLibrary and then GetProcAddress("main"), and plays a
+// message script (stdin when none) through our MaxAPI.dll, exactly as the
+// native runner does.
 // By default the module is the zygomix.mxe beside this program.
 #include <fcntl.h>
 #include <io.h>
