@@ -1,6 +1,5 @@
 #include "emulator/emulator.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -30,16 +29,38 @@ struct Class {
 };
 
 struct Instance;
+struct Outlet;
 
+// A connection sits in two lists: its outlet's, in the order made, which
+// delivery follows, and its target's, so that freeing either end unlinks it
+// without a search.
 struct Connection {
+    Outlet* from;
     Instance* to;
     int inlet;
+    Connection* next_out;
+    Connection* prev_out;
+    Connection* next_in;
+    Connection* prev_in;
 };
 
 struct Outlet {
     Instance* owner;
     int made;  // order of creation; the last made is outlet 0
-    std::vector<Connection> connections;
+    Connection* first = nullptr;
+    Connection* last = nullptr;
+
+    Outlet(Instance* o, int m) : owner(o), made(m) {}
+    Outlet(const Outlet&) = delete;
+    Outlet& operator=(const Outlet&) = delete;
+    ~Outlet()
+    {
+        for (Connection* c = first; c;) {
+            Connection* next = c->next_out;
+            delete c;
+            c = next;
+        }
+    }
 };
 
 struct Proxy {
@@ -54,7 +75,8 @@ struct Instance {
     std::vector<Proxy*> proxies;  // in order of creation
     std::vector<std::unique_ptr<Outlet>> outlets;
     int32_t* inlet_num = nullptr;
-    long incoming = 0;  // connections from other objects' outlets into this one
+    Connection* first_in = nullptr;  // connections into this object
+    size_t slot = 0;                 // its place in the host's list of instances
 };
 
 struct Host {
@@ -90,6 +112,27 @@ void log_call(std::string call)
 Instance* instance_of(void* record)
 {
     return static_cast<Instance*>(static_cast<object_header*>(record)->inlets);
+}
+
+void link(Outlet* out, Instance* to, int inlet)
+{
+    auto* c = new Connection{out, to, inlet, nullptr, out->last, to->first_in, nullptr};
+    (out->last ? out->last->next_out : out->first) = c;
+    out->last = c;
+    if (to->first_in)
+        to->first_in->prev_in = c;
+    to->first_in = c;
+}
+
+void unlink(Connection* c)
+{
+    Outlet* out = c->from;
+    (c->prev_out ? c->prev_out->next_out : out->first) = c->next_out;
+    (c->next_out ? c->next_out->prev_out : out->last) = c->prev_out;
+    (c->prev_in ? c->prev_in->next_in : c->to->first_in) = c->next_in;
+    if (c->next_in)
+        c->next_in->prev_in = c->prev_in;
+    delete c;
 }
 
 std::vector<int16_t> read_types(int first, va_list args)
@@ -252,6 +295,7 @@ void* newobject(void* class_handle)
     header->magic = const_cast<char*>(MAGIC);
     header->inlets = inst.get();
     header->outlets = nullptr;
+    inst->slot = h.instances.size();
     h.instances.push_back(std::move(inst));
     return record;
 }
@@ -273,7 +317,7 @@ void* listout(void* owner)
     log_call("listout");
     Instance* inst = instance_of(owner);
     inst->outlets.push_back(
-        std::make_unique<Outlet>(Outlet{inst, static_cast<int>(inst->outlets.size()), {}}));
+        std::make_unique<Outlet>(inst, static_cast<int>(inst->outlets.size())));
     return inst->outlets.back().get();
 }
 
@@ -287,7 +331,7 @@ void* outlet_list(void* outlet, void*, int16_t count, atom* atoms)
     const int index = static_cast<int>(owner->outlets.size()) - 1 - out->made;
     if (h.listener.list)
         h.listener.list(h.listener.context, owner->record, index, count, atoms);
-    for (const Connection& c : out->connections) {
+    for (const Connection* c = out->first; c; c = c->next_out) {
         if (h.overflowed)
             return nullptr;
         if (h.depth >= emu::MAX_DEPTH || h.deliveries >= emu::MAX_DELIVERIES) {
@@ -297,7 +341,7 @@ void* outlet_list(void* outlet, void*, int16_t count, atom* atoms)
         }
         ++h.deliveries;
         ++h.depth;
-        deliver(c.to, c.inlet, "list", count, atoms);
+        deliver(c->to, c->inlet, "list", count, atoms);
         --h.depth;
     }
     return nullptr;
@@ -377,33 +421,22 @@ void destroy(void* object)
     Instance* inst = instance_of(object);
     if (inst->cls->destructor)
         reinterpret_cast<host_call::destructor>(inst->cls->destructor)(object);
-    // Connections into the object go with it, and its own stop feeding others.
+    // Its own connections stop feeding others, and connections into it go
+    // with it.
     for (auto& out : inst->outlets)
-        for (const Connection& c : out->connections)
-            if (c.to != inst)
-                --c.to->incoming;
-    for (auto& other : h.instances) {
-        if (inst->incoming == 0)
-            break;
-        if (other.get() == inst)
-            continue;
-        for (auto& out : other->outlets) {
-            auto& cs = out->connections;
-            const auto kept = std::remove_if(cs.begin(), cs.end(),
-                                             [inst](const Connection& c) { return c.to == inst; });
-            inst->incoming -= cs.end() - kept;
-            cs.erase(kept, cs.end());
-        }
-    }
+        while (out->first)
+            unlink(out->first);
+    while (inst->first_in)
+        unlink(inst->first_in);
     for (Proxy* p : inst->proxies)
         delete p;
     h.live_proxies -= static_cast<int>(inst->proxies.size());
     std::free(object);
-    for (auto it = h.instances.begin(); it != h.instances.end(); ++it)
-        if (it->get() == inst) {
-            h.instances.erase(it);
-            break;
-        }
+    // The order of the list does not matter: the last takes the freed place.
+    const size_t slot = inst->slot;
+    h.instances[slot] = std::move(h.instances.back());
+    h.instances[slot]->slot = slot;
+    h.instances.pop_back();
 }
 
 int inlet_count(void* object)
@@ -445,10 +478,7 @@ bool connect(void* from, int outlet, void* to, int inlet)
     Instance* dst = instance_of(to);
     if (outlet < 0 || outlet >= outlet_count(from) || inlet < 0 || inlet >= inlet_count(to))
         return false;
-    Outlet* out = src->outlets[src->outlets.size() - 1 - outlet].get();
-    out->connections.push_back({dst, inlet});
-    if (dst != src)
-        ++dst->incoming;
+    link(src->outlets[src->outlets.size() - 1 - outlet].get(), dst, inlet);
     return true;
 }
 

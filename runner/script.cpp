@@ -1,11 +1,11 @@
 #include "runner/script.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,10 +26,16 @@ constexpr size_t MAX_OBJECTS = 10000;
 
 struct Player {
     std::FILE* out;
-    std::vector<void*> objects;  // in order of creation
+    std::map<long, void*> objects;  // by order of creation
+    long made = 0;
     std::unordered_map<std::string, void*> by_name;
-    std::unordered_map<void*, std::string> names;
+    struct Name {
+        std::string name;
+        long made;
+    };
+    std::unordered_map<void*, Name> names;
     std::string reason;  // set when a statement is malformed
+    int write_error = 0;  // errno of the first output that failed
 
     void* find(const std::string& name) const
     {
@@ -40,7 +46,13 @@ struct Player {
     const char* name_of(void* object) const
     {
         auto it = names.find(object);
-        return it == names.end() ? "?" : it->second.c_str();
+        return it == names.end() ? "?" : it->second.name.c_str();
+    }
+
+    void wrote(int result)
+    {
+        if (result < 0 && !write_error)
+            write_error = errno ? errno : EIO;
     }
 
     bool fail(std::string why)
@@ -53,26 +65,27 @@ struct Player {
 void on_list(void* context, void* object, int outlet, int16_t argc, const atom* argv)
 {
     auto* p = static_cast<Player*>(context);
-    std::fprintf(p->out, "%s out %d:", p->name_of(object), outlet);
+    p->wrote(std::fprintf(p->out, "%s out %d:", p->name_of(object), outlet));
     for (int i = 0; i < argc; ++i) {
         switch (argv[i].type) {
         case ATOM_INT:
-            std::fprintf(p->out, " %ld", static_cast<long>(argv[i].w.i));
+            p->wrote(std::fprintf(p->out, " %ld", static_cast<long>(argv[i].w.i)));
             break;
         case ATOM_FLOAT:
-            std::fprintf(p->out, " %g", static_cast<double>(argv[i].w.f));
+            p->wrote(std::fprintf(p->out, " %g", static_cast<double>(argv[i].w.f)));
             break;
         default:
-            std::fprintf(p->out, " %s", emu::symbol_name(argv[i].w.sym));
+            p->wrote(std::fprintf(p->out, " %s", emu::symbol_name(argv[i].w.sym)));
             break;
         }
     }
-    std::fputc('\n', p->out);
+    p->wrote(std::fputc('\n', p->out));
 }
 
 void on_console(void* context, const char* line)
 {
-    std::fprintf(static_cast<Player*>(context)->out, "console: %s\n", line);
+    auto* p = static_cast<Player*>(context);
+    p->wrote(std::fprintf(p->out, "console: %s\n", line));
 }
 
 std::vector<std::string> split(const std::string& line)
@@ -189,9 +202,10 @@ bool do_new(Player& p, const std::vector<std::string>& t)
     void* object = emu::create(CLASS_NAME, static_cast<int16_t>(args.size()), args.data());
     if (!object)
         return p.fail("could not make \"" + t[1] + "\"");
-    p.objects.push_back(object);
+    p.objects.emplace(p.made, object);
     p.by_name.emplace(t[1], object);
-    p.names.emplace(object, t[1]);
+    p.names.emplace(object, Player::Name{t[1], p.made});
+    ++p.made;
     return true;
 }
 
@@ -203,9 +217,10 @@ bool do_free(Player& p, const std::vector<std::string>& t)
     if (!object)
         return p.fail("no object \"" + t[1] + "\"");
     emu::destroy(object);
-    p.objects.erase(std::find(p.objects.begin(), p.objects.end(), object));
+    auto named = p.names.find(object);
+    p.objects.erase(named->second.made);
+    p.names.erase(named);
     p.by_name.erase(t[1]);
-    p.names.erase(object);
     return true;
 }
 
@@ -249,8 +264,8 @@ bool do_assist(Player& p, const std::vector<std::string>& t)
     char text[emu::ASSIST_BUFFER];
     const bool written = emu::assist(object, kind, index, text);
     text[emu::ASSIST_BUFFER - 1] = '\0';
-    std::fprintf(p.out, "%s assist %s %s: %s\n", t[1].c_str(), t[2].c_str(), t[3].c_str(),
-                 written ? text : "(nothing)");
+    p.wrote(std::fprintf(p.out, "%s assist %s %s: %s\n", t[1].c_str(), t[2].c_str(),
+                         t[3].c_str(), written ? text : "(nothing)"));
     return true;
 }
 
@@ -291,17 +306,24 @@ bool statement(Player& p, const std::vector<std::string>& t)
             return p.fail("a message needs an inlet");
         return do_message(p, object, t);
     }
-    return p.fail("unknown statement \"" + verb + "\"");
+    return p.fail("no object \"" + verb + "\"");
 }
 
-bool read_line(std::FILE* in, std::string& line)
+// False at the end of the input, or when it cannot be read (read_error is
+// then its errno). The CR of a CR LF is not part of the line; a line too long
+// is cut short, still longer than MAX_LINE.
+bool read_line(std::FILE* in, std::string& line, int& read_error)
 {
     line.clear();
     int c;
     while ((c = std::fgetc(in)) != EOF && c != '\n') {
         line.push_back(static_cast<char>(c));
-        if (line.size() > MAX_LINE)
+        if (line.size() > MAX_LINE + 1)
             return true;
+    }
+    if (c == EOF && std::ferror(in)) {
+        read_error = errno ? errno : EIO;
+        return false;
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
@@ -310,18 +332,22 @@ bool read_line(std::FILE* in, std::string& line)
 
 }  // namespace
 
-int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, const char* program)
+int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, const char* program,
+        const char* input)
 {
-    Player p{out, {}, {}, {}, {}};
+    Player p{};
+    p.out = out;
     emu::reset();
     emu::set_listener({on_list, on_console, &p});
     emu::load(CLASS_NAME, module_entry);
     emu::keep_calls(false);
 
     int status = 0;
+    int read_error = 0;
     std::string line;
     std::vector<std::string> tokens;
-    for (long number = 1; read_line(in, line); ++number) {
+    // Output that cannot be written stops the run too.
+    for (long number = 1; !p.write_error && read_line(in, line, read_error); ++number) {
         if (line.size() > MAX_LINE) {
             p.reason = "a line longer than " + std::to_string(MAX_LINE) + " bytes";
         } else if (line.find('\0') != std::string::npos) {
@@ -333,15 +359,24 @@ int run(void (*module_entry)(), std::FILE* in, std::FILE* out, std::FILE* err, c
             if (statement(p, tokens))
                 continue;
         }
-        std::fflush(out);
+        p.wrote(std::fflush(out));
         std::fprintf(err, "%s: line %ld: %s\n", program, number, p.reason.c_str());
         status = BAD_SCRIPT;
         break;
     }
+    if (read_error) {
+        p.wrote(std::fflush(out));
+        std::fprintf(err, "%s: %s: %s\n", program, input, std::strerror(read_error));
+        status = BAD_SCRIPT;
+    }
     // Close the patch: every object left is freed as the host would.
-    for (void* object : p.objects)
-        emu::destroy(object);
-    std::fflush(out);
+    for (const auto& made : p.objects)
+        emu::destroy(made.second);
+    p.wrote(std::fflush(out));
+    if (p.write_error) {
+        std::fprintf(err, "%s: standard output: %s\n", program, std::strerror(p.write_error));
+        status = WRITE_FAILED;
+    }
     emu::set_listener({});
     emu::reset();
     return status;

@@ -1,15 +1,16 @@
-// zygomix-run.exe [--module PATH] [SCRIPT]: loads the module the way the host
-// does, LoadLibrary and then GetProcAddress("main"), and plays a message script
-// (stdin when none) through our MaxAPI.dll, exactly as the native runner does.
+// zygomix-run.exe [--module PATH] [OPTION]... [SCRIPT]: loads the module the
+// way the host does, LoadLibrary and then GetProcAddress("main"), and plays a
+// message script (stdin when none) through our MaxAPI.dll, exactly as the
+// native runner does.
 // By default the module is the zygomix.mxe beside this program.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "runner/command.h"
 #include "runner/script.h"
 
 namespace {
@@ -31,12 +32,6 @@ std::string beside_program(const char* file)
     return path.substr(0, slash == std::string::npos ? 0 : slash + 1) + file;
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: zygomix-run [--module PATH] [SCRIPT]\n");
-    return script::BAD_SCRIPT;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -48,18 +43,11 @@ int main(int argc, char** argv)
     // A module that cannot load is reported here, not in a dialog box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-    std::string module;
-    int next = 1;
-    if (next < argc && std::strcmp(argv[next], "--module") == 0) {
-        if (next + 1 >= argc)
-            return usage();
-        module = argv[next + 1];
-        next += 2;
-    } else {
-        module = beside_program("zygomix.mxe");
-    }
-    if (argc - next > 1)
-        return usage();
+    command::Line line;
+    const int status = command::parse(argc, argv, true, line);
+    if (status >= 0)
+        return status;
+    const std::string module = line.module ? line.module : beside_program("zygomix.mxe");
 
     HMODULE library = LoadLibraryA(module.c_str());
     if (!library) {
@@ -74,15 +62,12 @@ int main(int argc, char** argv)
         return script::BAD_SCRIPT;
     }
 
-    std::FILE* in = stdin;
-    if (next < argc && !(in = std::fopen(argv[next], "rb"))) {
-        std::fprintf(stderr, "zygomix-run: cannot open %s\n", argv[next]);
+    std::FILE* in = command::open_script(line.script);
+    if (!in) {
         FreeLibrary(library);
         return script::BAD_SCRIPT;
     }
-    const int status = script::run(entry, in, stdout, stderr);
-    if (in != stdin)
-        std::fclose(in);
+    const int played = command::play(entry, line.script, in);
     FreeLibrary(library);
-    return status;
+    return played;
 }

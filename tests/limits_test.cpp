@@ -50,6 +50,15 @@ TEST(Limits, ALineHoldsTheLongestListAndNoMore)
     const Played over = play("new z\n" + std::string((1 << 20) + 1, ' ') + "\nnew y\n");
     EXPECT_EQ(over.err, "zygomix-run: line 2: a line longer than 1048576 bytes\n");
     EXPECT_EQ(over.status, script::BAD_SCRIPT);
+
+    // The CR of a CR LF is not part of the line.
+    const std::string full(1 << 20, ' ');
+    for (const char* end : {"\n", "\r\n"}) {
+        const Played crlf = play("new z\n" + full + end + "new y\n");
+        EXPECT_EQ(crlf.err, "") << "a line of 1 MiB and " << (end[1] ? "CR LF" : "LF");
+        const Played longer = play("new z\n" + full + " " + end + "new y\n");
+        EXPECT_EQ(longer.err, "zygomix-run: line 2: a line longer than 1048576 bytes\n");
+    }
 }
 
 TEST(Limits, AtMostTenThousandObjects)
@@ -113,10 +122,17 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
         objects += "new o" + std::to_string(k) + "\n";
     for (int k = 0; k < 500000; ++k)
         objects += "o9999 0 list 1\n";
+    // Each free once searched the connections of every older object.
+    std::string frees = "new a\nnew b\n";
+    for (int k = 0; k < 500000; ++k)
+        frees += "connect a 0 b 0\n";
+    for (int k = 0; k < 100000; ++k)
+        frees += "new x\nconnect b 0 x 0\nfree x\n";
     const Case cases[] = {
         {"100000 distinct symbols", symbols},
         {"300000 connections into an object that is freed", connections + "free b\n"},
         {"500000 messages to the last of 10000 objects", objects},
+        {"100000 frees after 500000 connections between older objects", frees},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();

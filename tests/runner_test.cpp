@@ -1,7 +1,10 @@
 // The script reader: good statements play, malformed ones stop the run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "play.h"
+#include "runner/command.h"
 
 namespace {
 
@@ -16,10 +19,22 @@ struct Case {
 const Case CASES[] = {
     {"# comment\n\n   \nnew z 2 50\r\nz 0\tlist 1 2\n", "z out 0: 1 2\n", ""},
 
-    {"new z\nbogus 1 2\nnew y\n", "", "zygomix-run: line 2: unknown statement \"bogus\"\n"},
+    // Connections into a freed object and out of it go with it; the others
+    // keep their order.
+    {"new a\nnew b\nnew c\nconnect a 0 b 0\nconnect c 0 b 0\nconnect b 0 c 1\nconnect b 0 b 1\n"
+     "connect a 0 c 1\na 0 list 1 2\nfree b\na 0 list 3 4\nc 0 list 5\nnew d\nconnect a 0 d 0\n"
+     "connect c 0 d 0\na 0 list 6\nfree a\nc 0 list 7\n",
+     "a out 0: 1 2\nb out 0: 1 2\na out 0: 3 4\nc out 1: 5 4\nc out 0: 3\na out 0: 6\n"
+     "d out 0: 6\nc out 1: 6\nc out 0: 7\nd out 0: 7\n",
+     ""},
+
+    {"new z\nbogus 1 2\nnew y\n", "", "zygomix-run: line 2: no object \"bogus\"\n"},
     {"new z\n\nnew z\n", "", "zygomix-run: line 3: \"z\" already exists\n"},
     {"new\n", "", "zygomix-run: line 1: new takes NAME [ARG ...]\n"},
     {"new free\n", "", "zygomix-run: line 1: \"free\" is reserved\n"},
+    {"new new\n", "", "zygomix-run: line 1: \"new\" is reserved\n"},
+    {"new connect 1\n", "", "zygomix-run: line 1: \"connect\" is reserved\n"},
+    {"new assist\n", "", "zygomix-run: line 1: \"assist\" is reserved\n"},
     {"new z 1\nz 2 list 1\n", "", "zygomix-run: line 2: \"z\" has no inlet 2\n"},
     {"new z 1\nz -1 bang\n", "", "zygomix-run: line 2: \"z\" has no inlet -1\n"},
     {"new z 1\nz x bang\n", "", "zygomix-run: line 2: bad number \"x\"\n"},
@@ -42,7 +57,8 @@ const Case CASES[] = {
     {"new z\nassist z side 0\n", "", "zygomix-run: line 2: bad number \"side\"\n"},
     {"new z\nassist z inlet\n", "", "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
     {"free y\n", "", "zygomix-run: line 1: no object \"y\"\n"},
-    {"new z\nfree z\nz 0 bang\n", "", "zygomix-run: line 3: unknown statement \"z\"\n"},
+    {"new z\nfree z\nz 0 bang\n", "", "zygomix-run: line 3: no object \"z\"\n"},
+    {"foo 0 bang\n", "", "zygomix-run: line 1: no object \"foo\"\n"},
 };
 
 TEST(Runner, StatementsAndTheirErrors)
@@ -81,6 +97,37 @@ TEST(Runner, AnyBytesEndInARunOrAnError)
     EXPECT_TRUE(p.status == 0 || p.status == script::BAD_SCRIPT);
     const Played nul = play(std::string("new z\nz 0 list 1\0 2\n", 20));
     EXPECT_EQ(nul.err, "zygomix-run: line 2: a NUL byte in the line\n");
+}
+
+TEST(Runner, OutputThatCannotBeWrittenStopsTheRun)
+{
+    std::string script = "new z\n";
+    for (int k = 0; k < 2000; ++k)
+        script += "z 0 list 1\n";
+    std::FILE* in = std::tmpfile();
+    std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(full);
+    std::fputs((script + "bogus\n").c_str(), in);
+    std::rewind(in);
+    EXPECT_EQ(script::run(zygomix_main, in, full, err), script::WRITE_FAILED);
+    std::fclose(in);
+    std::fclose(full);
+    EXPECT_EQ(slurp(err), "zygomix-run: standard output: No space left on device\n")
+        << "the run stops before the bad statement";
+}
+
+TEST(Runner, WindowsDeviceNames)
+{
+    for (const char* device :
+         {"nul", "NUL", "nul.txt", "aux.txt", "Com1.txt", "con", "prn", "lpt1", "LPT9.tar.gz",
+          "com0", "dir/nul.txt", "a\\b\\aux.script", "C:nul", "nul .txt", "nul:", "con:x",
+          "conin$", "CONOUT$.txt", "com\xb9", "lpt\xc2\xb3.txt"})
+        EXPECT_TRUE(command::windows_device(device)) << device;
+    for (const char* file :
+         {"", "demo.txt", "null.txt", "nul_.txt", "anul", "com", "com10", "comx.txt", "lpt",
+          "console.txt", "nul/demo.txt", "aux\\demo", ".nul", "a.nul", "com\xc2", "x:"})
+        EXPECT_FALSE(command::windows_device(file)) << file;
 }
 
 }  // namespace

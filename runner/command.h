@@ -1,0 +1,34 @@
+// The command line of zygomix-run, shared by the native and the Windows
+// runner:
+//   zygomix-run [OPTION]... [SCRIPT]
+// with --help, --version, --module PATH (Windows only), and -- to end the
+// options. SCRIPT "-", or none, is standard input.
+#pragma once
+
+#include <cstdio>
+
+namespace command {
+
+struct Line {
+    const char* script = nullptr;  // null: standard input
+    const char* module = nullptr;  // --module PATH
+};
+
+// Reads the arguments into line. Returns -1 when the run goes on; else the
+// exit status, after the help or the version (0) or a usage error on
+// standard error (script::BAD_SCRIPT).
+int parse(int argc, char** argv, bool takes_module, Line& line);
+
+// Opens the script for reading, standard input for none; null after
+// "zygomix-run: cannot open PATH: REASON" on standard error.
+std::FILE* open_script(const char* path);
+
+// Plays the opened script to standard output and closes it; the exit status.
+int play(void (*module_entry)(), const char* path, std::FILE* in);
+
+// True when Windows takes the path for a device, whatever its directory or
+// extension: CON, PRN, AUX, NUL, COM0-9, LPT0-9 in any case, and CONIN$,
+// CONOUT$ ("nul.txt", "dir\Com1.tar.gz", "aux ", "con:").
+bool windows_device(const char* path);
+
+}  // namespace command
