@@ -1,11 +1,52 @@
 #include "core/exchange.h"
 
+#include <type_traits>
+
 #include "core/generator.h"
 
 namespace {
 
-void put_ints(atom* out, const int32_t* values, int from, int to)
+// The element of a list, as the record holds it, and its bits.
+using value = std::remove_all_extents_t<decltype(zygomix_object::parent_a)>;
+using bits = std::make_unsigned_t<value>;
+
+// ceil(probability * 2^31), clamped to 0..2^31. probability > Ranf(0) is
+// exactly r < threshold, r the draw's low 31 bits: the float widens and scales
+// by 2^31 exactly, and r is whole.
+uint32_t draw_threshold(float probability)
 {
+    const double scaled = static_cast<double>(probability) * 2147483648.0;
+    if (!(scaled > 0.0))  // also not a number
+        return 0;
+    if (scaled >= 2147483648.0)
+        return 0x80000000u;
+    const uint32_t whole = static_cast<uint32_t>(scaled);
+    return whole + (whole < scaled ? 1u : 0u);
+}
+
+// All ones when the draw from `state` exchanges the segment. A mask rather
+// than a branch: draws are random, branches on them mispredict half the time.
+bits swap_mask(uint32_t state, uint32_t threshold)
+{
+    return bits{0} - bits{(state & 0x7fffffffu) < threshold};
+}
+
+void exchange_at(zygomix_object* x, int k, bits swap, atom* out_a, atom* out_b)
+{
+    const bits a = static_cast<bits>(x->parent_a[k]);
+    const bits b = static_cast<bits>(x->parent_b[k]);
+    const bits flip = (a ^ b) & swap;
+    const value into_a = static_cast<value>(a ^ flip);
+    const value into_b = static_cast<value>(b ^ flip);
+    x->child_a[k] = into_a;
+    x->child_b[k] = into_b;
+    out_a[k] = atom_int(into_a);
+    out_b[k] = atom_int(into_b);
+}
+
+void put_values(atom* out, const value* values, int from, int to)
+{
+#pragma GCC unroll 4
     for (int i = from; i < to; ++i)
         out[i] = atom_int(values[i]);
 }
@@ -14,42 +55,34 @@ void put_ints(atom* out, const int32_t* values, int from, int to)
 
 zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, atom* out_a, atom* out_b)
 {
+    // A segment length of 0 or less exchanges nothing: both parents are surplus.
     const int len_a = x->len_a;
     const int len_b = x->len_b;
-    const int common = len_a < len_b ? len_a : len_b;
+    const int common = length <= 0 ? 0 : len_a < len_b ? len_a : len_b;
+    put_values(out_a, x->parent_a, common, len_a);
+    put_values(out_b, x->parent_b, common, len_b);
 
-    // Negative lengths never come from the length choice; copying keeps the loop finite.
-    if (length <= 0) {
-        put_ints(out_a, x->parent_a, 0, len_a);
-        put_ints(out_b, x->parent_b, 0, len_b);
-        return {x->len_a, x->len_b};
-    }
-
-    // One draw per segment, segments of `length` from the first element; the
-    // float probability widens exactly and the draw is never narrowed. The
-    // swap is a mask rather than a branch: draws are random, branches on them
-    // mispredict half the time.
-    const double probability = x->probability;
-    uint32_t swap = 0;  // all ones while the segment is exchanged
-    int left = 0;       // elements of the segment still to come
-    for (int k = 0; k < common; ++k) {
-        if (left == 0) {
-            swap = probability > Ranf(0) ? ~0u : 0u;
-            left = length;
+    // One draw from stream 0 per segment, segments of `length` from the
+    // first element. The state stays in a local: stores to the lists could
+    // otherwise alias it.
+    const uint32_t threshold = draw_threshold(x->probability);
+    uint32_t state = seed[0];
+    if (length == 1) {
+#pragma GCC unroll 4
+        for (int k = 0; k < common; ++k) {
+            state = generator_step(state);
+            exchange_at(x, k, swap_mask(state, threshold), out_a, out_b);
         }
-        --left;
-        const uint32_t a = static_cast<uint32_t>(x->parent_a[k]);
-        const uint32_t b = static_cast<uint32_t>(x->parent_b[k]);
-        const uint32_t flip = (a ^ b) & swap;
-        const int32_t into_a = static_cast<int32_t>(a ^ flip);
-        const int32_t into_b = static_cast<int32_t>(b ^ flip);
-        x->child_a[k] = into_a;
-        x->child_b[k] = into_b;
-        out_a[k] = atom_int(into_a);
-        out_b[k] = atom_int(into_b);
+    } else {
+        for (int start = 0; start < common; start += length) {
+            state = generator_step(state);
+            const bits swap = swap_mask(state, threshold);
+            const int end = common - start < length ? common : start + length;
+#pragma GCC unroll 4
+            for (int k = start; k < end; ++k)
+                exchange_at(x, k, swap, out_a, out_b);
+        }
     }
-
-    put_ints(out_a, x->parent_a, common, len_a);
-    put_ints(out_b, x->parent_b, common, len_b);
+    seed[0] = state;
     return {x->len_a, x->len_b};
 }

@@ -19,8 +19,8 @@ uint32_t Rand32(int i);
 int32_t Randm(int32_t m, int i);  // m * Ranf(i), truncated toward zero
 
 // [0, 1): the low 31 bits of the new state times 2^-31, exact. Held as a
-// double: narrowing to float would round values near 1 up to 1.0. Inline, as
-// the exchange draws once per segment.
+// double: narrowing to float would round values near 1 up to 1.0. The
+// exchange makes the same draw through an integer threshold.
 inline double Ranf(int i)
 {
     seed[i] = generator_step(seed[i]);

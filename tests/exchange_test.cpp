@@ -101,6 +101,44 @@ TEST_F(Exchange, ComparisonIsStrictAndExactAtTheDefaultProbability)
     EXPECT_EQ(int32_t{out_a[0].w.i}, 1) << "draw equal to the probability keeps";
 }
 
+// The draw of the segment holding `position` placed just below and exactly
+// at the probability, every other draw left to the stream: the comparison is
+// strict in every segment of every length, not only the first.
+TEST_F(Exchange, DrawAtTheProbabilityKeepsInEverySegment)
+{
+    parents(ZYGOMIX_CAPACITY, ZYGOMIX_CAPACITY);
+    for (float probability : {0.05f, 0.5f}) {
+        x.probability = probability;
+        // The first r that Ranf would not take as below the probability.
+        const uint32_t t = static_cast<uint32_t>(std::ceil(std::ldexp(double{probability}, 31)));
+        ASSERT_TRUE(probability > (t - 1) * (1.0 / 2147483648.0));
+        ASSERT_FALSE(probability > t * (1.0 / 2147483648.0));
+        for (int16_t length : {1, 2, 3, 4, 16}) {
+            for (int position : {0, 7, 8, 31}) {
+                const int segment = position / length;
+                // Below: the top bit set, as it is not part of the draw.
+                for (uint32_t state : {0x80000000u | (t - 1), t}) {
+                    const bool exchanged = state != t;
+                    seed[0] = state;
+                    for (int i = 0; i <= segment; ++i)
+                        seed[0] = state_before(seed[0]);
+                    zygomix_exchange(&x, length, out_a, out_b);
+                    const int from = segment * length;
+                    const int to = std::min(from + length, int{ZYGOMIX_CAPACITY});
+                    for (int k = from; k < to; ++k) {
+                        EXPECT_EQ(int32_t{out_a[k].w.i}, exchanged ? 101 + k : 1 + k)
+                            << probability << " length " << length << " element " << k
+                            << " state " << std::hex << state;
+                        EXPECT_EQ(int32_t{out_b[k].w.i}, exchanged ? 1 + k : 101 + k)
+                            << probability << " length " << length << " element " << k;
+                        EXPECT_EQ(x.child_a[k], int32_t{out_a[k].w.i});
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Exchange, ProbabilityThatIsNotANumberExchangesNothing)
 {
     parents(2, 2);

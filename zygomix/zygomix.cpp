@@ -62,6 +62,7 @@ float settle_probability(int32_t percent)
 void send_parent_a(zygomix_object* x)
 {
     atom out[ZYGOMIX_CAPACITY];
+#pragma GCC unroll 4
     for (int i = 0; i < x->len_a; ++i)
         out[i] = atom_int(x->parent_a[i]);
     outlet_list(x->out_a, nullptr, x->len_a, out);
@@ -183,6 +184,7 @@ void zygomix_list(zygomix_object* x, void*, int16_t argc, atom* argv)
     }
 
     const atom* const end = argv + argc;
+#pragma GCC unroll 4
     for (const atom* a = argv; a != end; ++a, ++values) {
         if (a->type != ATOM_INT) {
             error("element %ld of List not an integer", static_cast<long>(a - argv + 1));
