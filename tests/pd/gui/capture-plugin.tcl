@@ -61,14 +61,20 @@ proc ::zygomix_capture::step {} {
     }
     set tries 0
     update idletasks
-    after 1000 [list ::zygomix_capture::shoot $w $name $file]
+    after 1000 [list ::zygomix_capture::shoot $w $name $file -1]
 }
 
-proc ::zygomix_capture::shoot {w name file} {
+# Shoots once the window's items have stopped coming from Pd.
+proc ::zygomix_capture::shoot {w name file count} {
     variable out
     variable todo
     raise $w
     update
+    set now [llength [$w.c find all]]
+    if {$now != $count} {
+        after 300 [list ::zygomix_capture::shoot $w $name $file $now]
+        return
+    }
     dump $w $name
     if {[catch {exec import -window [wm frame $w] [file join $out $file]} err]} {
         puts stderr "capture: import: $err"
