@@ -373,6 +373,17 @@
 					"fontsize" : 12.0,
 					"linecount" : 3
 				}
+			}, {
+				"box" : {
+					"maxclass" : "comment",
+					"id" : "obj-32",
+					"numinlets" : 1,
+					"numoutlets" : 0,
+					"patching_rect" : [ 20.0, 410.0, 780.0, 20.0 ],
+					"text" : "zygomix 1.0. Copyright 2026 the zygomix developers. Released under the BSD 3-Clause license (see LICENSE).",
+					"fontname" : "Arial",
+					"fontsize" : 12.0
+				}
 			} ],
 		"lines" : [ {
 				"patchline" : {
