@@ -11,6 +11,22 @@ namespace {
 
 const char MAGIC[] = "emulated object";
 
+// Constant-initialized, outside Host so that reset() keeps it.
+struct {
+    emu::MethodHook fn;
+    void* context;
+} method_hook;
+
+// Every call of a class's method goes through here.
+void* call(emu::MethodCall c)
+{
+    if (method_hook.fn)
+        method_hook.fn(method_hook.context, c);
+    else
+        emu::call_method(c);
+    return c.made;
+}
+
 struct Method {
     std::string name;
     host_method fn;
@@ -198,17 +214,19 @@ void deliver(Instance* inst, int inlet, const char* selector, int16_t argc, atom
     void* x = inst->record;
     const Class* cls = inst->cls;
     if (std::strcmp(selector, "bang") == 0 && cls->bang) {
-        reinterpret_cast<host_call::bang>(cls->bang)(x);
+        call({emu::MethodCall::BANG, cls->bang, x, selector});
         return;
     }
     if (std::strcmp(selector, "int") == 0 && cls->integer && argc >= 1 &&
         argv[0].type == ATOM_INT) {
-        reinterpret_cast<host_call::integer>(cls->integer)(x, argv[0].w.i);
+        emu::MethodCall request{emu::MethodCall::INTEGER, cls->integer, x, selector};
+        request.value = argv[0].w.i;
+        call(request);
         return;
     }
     const Method* m = find_method(cls, selector);
     if (m && unparsed(*m)) {
-        reinterpret_cast<host_call::unparsed>(m->fn)(x, const_cast<char*>(m->name.c_str()), argc, argv);
+        call({emu::MethodCall::UNPARSED, m->fn, x, m->name.c_str(), argc, argv});
         return;
     }
     not_understood(inst, selector);
@@ -411,7 +429,8 @@ void* create(const char* name, int16_t argc, atom* argv)
 {
     for (auto& cls : host().classes)
         if (cls->name == name)
-            return reinterpret_cast<host_call::constructor>(cls->constructor)(nullptr, argc, argv);
+            return call({emu::MethodCall::CONSTRUCTOR, cls->constructor, nullptr, nullptr, argc,
+                         argv});
     return nullptr;
 }
 
@@ -420,7 +439,7 @@ void destroy(void* object)
     Host& h = host();
     Instance* inst = instance_of(object);
     if (inst->cls->destructor)
-        reinterpret_cast<host_call::destructor>(inst->cls->destructor)(object);
+        call({emu::MethodCall::DESTRUCTOR, inst->cls->destructor, object});
     // Its own connections stop feeding others, and connections into it go
     // with it.
     for (auto& out : inst->outlets)
@@ -488,7 +507,11 @@ bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUF
     const Method* m = find_method(instance_of(object)->cls, "assist");
     if (!m || m->types.size() != 1 || m->types[0] != ARGS_HOST)
         return false;
-    reinterpret_cast<host_call::assist>(m->fn)(object, nullptr, kind, index, buffer);
+    emu::MethodCall request{emu::MethodCall::ASSIST, m->fn, object, "assist"};
+    request.assist_kind = kind;
+    request.assist_index = index;
+    request.text = buffer;
+    call(request);
     for (char c : buffer)
         if (c != ASSIST_FILL)
             return true;
@@ -528,6 +551,38 @@ void fail_newobject(bool fail)
 int live_proxies()
 {
     return host().live_proxies;
+}
+
+void call_method(MethodCall& c)
+{
+    switch (c.kind) {
+    case MethodCall::CONSTRUCTOR:
+        c.made = reinterpret_cast<host_call::constructor>(c.method)(nullptr, c.argc, c.argv);
+        break;
+    case MethodCall::DESTRUCTOR:
+        reinterpret_cast<host_call::destructor>(c.method)(c.object);
+        break;
+    case MethodCall::BANG:
+        reinterpret_cast<host_call::bang>(c.method)(c.object);
+        break;
+    case MethodCall::INTEGER:
+        reinterpret_cast<host_call::integer>(c.method)(c.object, c.value);
+        break;
+    case MethodCall::UNPARSED:
+        reinterpret_cast<host_call::unparsed>(c.method)(c.object, const_cast<char*>(c.selector),
+                                                         c.argc, c.argv);
+        break;
+    case MethodCall::ASSIST:
+        reinterpret_cast<host_call::assist>(c.method)(c.object, nullptr, c.assist_kind,
+                                                       c.assist_index, c.text);
+        break;
+    }
+}
+
+void set_method_hook(MethodHook hook, void* context)
+{
+    method_hook.fn = hook;
+    method_hook.context = context;
 }
 
 }  // namespace emu

@@ -84,4 +84,27 @@ constexpr unsigned char RECORD_FILL = 0xa5;
 EMU_API void fail_newobject(bool fail);
 EMU_API int live_proxies();
 
+// For checks: one call the host makes of a class's method. The fields past
+// `object` hold the arguments of the kind of method called.
+struct MethodCall {
+    enum Kind { CONSTRUCTOR, DESTRUCTOR, BANG, INTEGER, UNPARSED, ASSIST } kind;
+    host_method method;
+    void* object = nullptr;          // the record; null for the constructor
+    const char* selector = nullptr;  // the message's; null for constructor and destructor
+    int16_t argc = 0;                // CONSTRUCTOR, UNPARSED
+    atom* argv = nullptr;
+    int32_t value = 0;               // INTEGER
+    int32_t assist_kind = 0;         // ASSIST
+    int32_t assist_index = 0;
+    char* text = nullptr;
+    void* made = nullptr;            // CONSTRUCTOR: what it returned
+};
+// Makes the call as its kind says.
+EMU_API void call_method(MethodCall& call);
+// While a hook is set, the host hands it every method call in place of making
+// it; the hook makes the call with call_method, arguments changed or not.
+// Null removes it. reset() keeps it.
+using MethodHook = void (*)(void* context, MethodCall& call);
+EMU_API void set_method_hook(MethodHook hook, void* context);
+
 }  // namespace emu
