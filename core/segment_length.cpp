@@ -1,13 +1,16 @@
 #include "core/segment_length.h"
 
+#include <type_traits>
+
 #include "core/generator.h"
 
 namespace {
 
 // Stored lengths are read through their low 16 bits, two's complement.
-int16_t low16(int32_t v)
+int16_t low16(zygomix_value v)
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xffffu));
+    using bits = std::make_unsigned_t<zygomix_value>;
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<bits>(v) & 0xffffu));
 }
 
 int16_t bound_by_parents(const zygomix_object* x, int16_t length)

@@ -37,7 +37,7 @@ struct Class {
     std::string name;
     host_method constructor = nullptr;
     host_method destructor = nullptr;
-    int16_t size = 0;
+    host_size size = 0;
     std::vector<int16_t> new_types;
     host_method bang = nullptr;
     host_method integer = nullptr;
@@ -81,8 +81,8 @@ struct Outlet {
 
 struct Proxy {
     Instance* owner;
-    int32_t number;
-    int32_t* inlet_num;
+    host_long number;
+    host_long* inlet_num;
 };
 
 struct Instance {
@@ -90,7 +90,8 @@ struct Instance {
     void* record;
     std::vector<Proxy*> proxies;  // in order of creation
     std::vector<std::unique_ptr<Outlet>> outlets;
-    int32_t* inlet_num = nullptr;
+    host_long* inlet_num = nullptr;
+    host_long inlet = 0;             // of the innermost message being handled
     Connection* first_in = nullptr;  // connections into this object
     size_t slot = 0;                 // its place in the host's list of instances
 };
@@ -101,8 +102,8 @@ struct Host {
     Class* loading = nullptr;
     std::vector<std::string> calls;
     bool keep_calls = true;
-    std::vector<std::string> symbols;                     // handle - 1 to name
-    std::unordered_map<std::string, uint32_t> symbol_of;  // name to handle
+    std::vector<std::string> symbols;                          // handle - 1 to name
+    std::unordered_map<std::string, symbol_handle> symbol_of;  // name to handle
     emu::Listener listener{};
     bool fail_newobject = false;
     int live_proxies = 0;
@@ -195,22 +196,13 @@ void not_understood(const Instance* inst, const char* selector)
     console(line);
 }
 
-// The inlet's proxy stamps its number before the handler runs; messages at the
-// left inlet are stamped 0.
-void stamp_inlet(Instance* inst, int inlet)
+Proxy* proxy_at(Instance* inst, int inlet)
 {
-    if (inlet == 0) {
-        if (inst->inlet_num)
-            *inst->inlet_num = 0;
-        return;
-    }
-    Proxy* p = inst->proxies[inst->proxies.size() - inlet];
-    *p->inlet_num = p->number;
+    return inlet == 0 ? nullptr : inst->proxies[inst->proxies.size() - static_cast<size_t>(inlet)];
 }
 
-void deliver(Instance* inst, int inlet, const char* selector, int16_t argc, atom* argv)
+void dispatch(Instance* inst, const char* selector, host_count argc, atom* argv)
 {
-    stamp_inlet(inst, inlet);
     void* x = inst->record;
     const Class* cls = inst->cls;
     if (std::strcmp(selector, "bang") == 0 && cls->bang) {
@@ -232,7 +224,29 @@ void deliver(Instance* inst, int inlet, const char* selector, int16_t argc, atom
     not_understood(inst, selector);
 }
 
-void top_level(Instance* inst, int inlet, const char* selector, int16_t argc, atom* argv)
+// The inlet number as the host writes it (see emulator.h).
+void deliver(Instance* inst, int inlet, const char* selector, host_count argc, atom* argv)
+{
+    Proxy* p = proxy_at(inst, inlet);
+    const host_long outer = inst->inlet;
+    inst->inlet = inlet;
+#if defined(ZYGOMIX_HOST64)
+    if (p)
+        *p->inlet_num = p->number;
+    dispatch(inst, selector, argc, argv);
+    if (p)
+        *p->inlet_num = 0;
+#else
+    if (p)
+        *p->inlet_num = p->number;
+    else if (inst->inlet_num)
+        *inst->inlet_num = 0;
+    dispatch(inst, selector, argc, argv);
+#endif
+    inst->inlet = outer;
+}
+
+void top_level(Instance* inst, int inlet, const char* selector, host_count argc, atom* argv)
 {
     Host& h = host();
     h.overflowed = false;
@@ -246,7 +260,7 @@ void top_level(Instance* inst, int inlet, const char* selector, int16_t argc, at
 // The host operations, as the module sees them.
 extern "C" {
 
-void setup(void** class_handle, host_method constructor, host_method destructor, int16_t size,
+void setup(void** class_handle, host_method constructor, host_method destructor, host_size size,
            host_method menu, int type, ...)
 {
     Host& h = host();
@@ -318,7 +332,7 @@ void* newobject(void* class_handle)
     return record;
 }
 
-void* proxy_new(void* owner, int32_t number, int32_t* inlet_num)
+void* proxy_new(void* owner, host_long number, host_long* inlet_num)
 {
     Host& h = host();
     log_call("proxy_new " + std::to_string(number));
@@ -390,6 +404,13 @@ void error(const char* format, ...)
     console(line);
 }
 
+#if defined(ZYGOMIX_HOST64)
+host_long proxy_getinlet(void* object)
+{
+    return instance_of(object)->inlet;
+}
+#endif
+
 }  // extern "C"
 
 namespace emu {
@@ -425,7 +446,7 @@ bool load(const char* name, void (*entry)())
     return true;
 }
 
-void* create(const char* name, int16_t argc, atom* argv)
+void* create(const char* name, host_count argc, atom* argv)
 {
     for (auto& cls : host().classes)
         if (cls->name == name)
@@ -468,7 +489,7 @@ int outlet_count(void* object)
     return static_cast<int>(instance_of(object)->outlets.size());
 }
 
-void send(void* object, int inlet, const char* selector, int16_t argc, atom* argv)
+void send(void* object, int inlet, const char* selector, host_count argc, atom* argv)
 {
     if (inlet < 0 || inlet >= inlet_count(object))
         return;
@@ -480,13 +501,13 @@ void send_bang(void* object, int inlet)
     send(object, inlet, "bang", 0, nullptr);
 }
 
-void send_int(void* object, int inlet, int32_t value)
+void send_int(void* object, int inlet, host_int value)
 {
     atom a = atom_int(value);
     send(object, inlet, "int", 1, &a);
 }
 
-void send_list(void* object, int inlet, int16_t argc, atom* argv)
+void send_list(void* object, int inlet, host_count argc, atom* argv)
 {
     send(object, inlet, "list", argc, argv);
 }
@@ -501,7 +522,7 @@ bool connect(void* from, int outlet, void* to, int inlet)
     return true;
 }
 
-bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUFFER])
+bool assist(void* object, host_long kind, host_long index, char (&buffer)[ASSIST_BUFFER])
 {
     std::memset(buffer, ASSIST_FILL, ASSIST_BUFFER);
     const Method* m = find_method(instance_of(object)->cls, "assist");
@@ -518,16 +539,16 @@ bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUF
     return false;
 }
 
-uint32_t symbol(const char* name)
+symbol_handle symbol(const char* name)
 {
     Host& h = host();
-    auto [it, added] = h.symbol_of.emplace(name, static_cast<uint32_t>(h.symbols.size() + 1));
+    auto [it, added] = h.symbol_of.emplace(name, static_cast<symbol_handle>(h.symbols.size() + 1));
     if (added)
         h.symbols.emplace_back(name);
     return it->second;
 }
 
-const char* symbol_name(uint32_t handle)
+const char* symbol_name(symbol_handle handle)
 {
     auto& symbols = host().symbols;
     return handle >= 1 && handle <= symbols.size() ? symbols[handle - 1].c_str() : "";

@@ -38,7 +38,7 @@ EMU_API bool load(const char* name, void (*entry)());
 
 // Makes an object of a loaded class; null when the class is unknown or its
 // constructor returned nothing.
-EMU_API void* create(const char* name, int16_t argc, atom* argv);
+EMU_API void* create(const char* name, host_count argc, atom* argv);
 // Calls the destructor, then releases the record and its outlets.
 EMU_API void destroy(void* object);
 
@@ -48,10 +48,16 @@ EMU_API int outlet_count(void* object);
 // Sends a message into an inlet (0 is the left); an inlet the object does not
 // have takes nothing. A selector the class does not bind brings the console
 // line `NAME: doesn't understand "SEL"`.
-EMU_API void send(void* object, int inlet, const char* selector, int16_t argc, atom* argv);
+//
+// The record's inlet number is written as the host of the build writes it.
+// The 32-bit host: before every handler call, 0 for the left inlet, the
+// proxy's number for the others. The 64-bit host: a proxy writes its number
+// before its message and 0 after it, and the left inlet writes nothing;
+// proxy_getinlet answers the inlet of the innermost message being handled.
+EMU_API void send(void* object, int inlet, const char* selector, host_count argc, atom* argv);
 EMU_API void send_bang(void* object, int inlet);
-EMU_API void send_int(void* object, int inlet, int32_t value);
-EMU_API void send_list(void* object, int inlet, int16_t argc, atom* argv);
+EMU_API void send_int(void* object, int inlet, host_int value);
+EMU_API void send_list(void* object, int inlet, host_count argc, atom* argv);
 
 // Lists from that outlet also go into that inlet, depth-first, in the order
 // the connections were made. False if either end does not exist.
@@ -59,13 +65,13 @@ EMU_API bool connect(void* from, int outlet, void* to, int inlet);
 
 // Asks for an assistance text (kind 1 inlet, 2 outlet). The buffer is filled
 // with ASSIST_FILL first; false when the object wrote nothing.
-constexpr int ASSIST_BUFFER = 512;
+constexpr int ASSIST_BUFFER = ASSIST_TEXT_MAX;
 constexpr char ASSIST_FILL = '\x7f';
-EMU_API bool assist(void* object, int32_t kind, int32_t index, char (&buffer)[ASSIST_BUFFER]);
+EMU_API bool assist(void* object, host_long kind, host_long index, char (&buffer)[ASSIST_BUFFER]);
 
 // Symbols: an atom's symbol word is a handle into the host's table.
-EMU_API uint32_t symbol(const char* name);
-EMU_API const char* symbol_name(uint32_t handle);
+EMU_API symbol_handle symbol(const char* name);
+EMU_API const char* symbol_name(symbol_handle handle);
 
 // Chains of deliveries deeper than this stop with "stack overflow".
 constexpr int MAX_DEPTH = 100;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -16,7 +17,13 @@ namespace script {
 namespace {
 
 constexpr const char* CLASS_NAME = "zygomix";
-constexpr long MAX_ATOMS = 32767;  // the host's 16-bit count
+// The 32-bit host counts a message's atoms in 16 bits; the 64-bit host's
+// count is a long, and no line is long enough to reach this.
+#if defined(ZYGOMIX_HOST64)
+constexpr long MAX_ATOMS = 1L << 20;
+#else
+constexpr long MAX_ATOMS = 32767;
+#endif
 // Room for the longest list of 32-bit integers; a statement holds no more
 // memory than a few times this.
 constexpr size_t MAX_LINE = 1 << 20;
@@ -69,7 +76,7 @@ void on_list(void* context, void* object, int outlet, int16_t argc, const atom* 
     for (int i = 0; i < argc; ++i) {
         switch (argv[i].type) {
         case ATOM_INT:
-            p->wrote(std::fprintf(p->out, " %ld", static_cast<long>(argv[i].w.i)));
+            p->wrote(std::fprintf(p->out, " %lld", static_cast<long long>(argv[i].w.i)));
             break;
         case ATOM_FLOAT:
             p->wrote(std::fprintf(p->out, " %g", static_cast<double>(argv[i].w.f)));
@@ -124,25 +131,28 @@ bool looks_float(const std::string& t)
            t.find_first_of(".eE") != std::string::npos && all_of(t, 0, "0123456789.eE+-");
 }
 
-// An integer token that fits signed 32 bits.
-bool parse_int(const std::string& t, int32_t& value)
+// An integer token that fits T.
+template <class T>
+bool parse_int(const std::string& t, T& value)
 {
     if (t.empty() || !looks_integer(t))
         return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(t.c_str(), &end, 10);
-    if (errno == ERANGE || *end || v < INT32_MIN || v > INT32_MAX)
+    if (errno == ERANGE || *end || v < std::numeric_limits<T>::min() ||
+        v > std::numeric_limits<T>::max())
         return false;
-    value = static_cast<int32_t>(v);
+    value = static_cast<T>(v);
     return true;
 }
 
+// Integers and floats at the host's widths.
 bool parse_atom(Player& p, const std::string& t, atom& a)
 {
     if (looks_integer(t)) {
-        // The atom is packed: its word may not be bound to an int32_t&.
-        int32_t v;
+        // The atom may be packed: its word may not be bound to a reference.
+        host_int v;
         if (!parse_int(t, v))
             return p.fail("bad number \"" + t + "\"");
         a = atom_int(v);
@@ -151,10 +161,10 @@ bool parse_atom(Player& p, const std::string& t, atom& a)
     if (looks_float(t)) {
         char* end = nullptr;
         const double v = std::strtod(t.c_str(), &end);
-        if (*end || !std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38)
+        if (*end || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<host_float>::max())
             return p.fail("bad number \"" + t + "\"");
         a.type = ATOM_FLOAT;
-        a.w.f = static_cast<float>(v);
+        a.w.f = static_cast<host_float>(v);
         return true;
     }
     a.type = ATOM_SYMBOL;
@@ -166,7 +176,7 @@ bool parse_atoms(Player& p, const std::vector<std::string>& tokens, size_t from,
                  std::vector<atom>& atoms)
 {
     if (tokens.size() > from && tokens.size() - from > static_cast<size_t>(MAX_ATOMS))
-        return p.fail("more than 32767 atoms");
+        return p.fail("more than " + std::to_string(MAX_ATOMS) + " atoms");
     for (size_t i = from; i < tokens.size(); ++i) {
         atom a;
         if (!parse_atom(p, tokens[i], a))
@@ -199,7 +209,7 @@ bool do_new(Player& p, const std::vector<std::string>& t)
     std::vector<atom> args;
     if (!parse_atoms(p, t, 2, args))
         return false;
-    void* object = emu::create(CLASS_NAME, static_cast<int16_t>(args.size()), args.data());
+    void* object = emu::create(CLASS_NAME, static_cast<host_count>(args.size()), args.data());
     if (!object)
         return p.fail("could not make \"" + t[1] + "\"");
     p.objects.emplace(p.made, object);
@@ -286,7 +296,7 @@ bool do_message(Player& p, void* object, const std::vector<std::string>& t)
         return p.fail("int takes one integer");
     if (selector == "bang" && !args.empty())
         return p.fail("bang takes no arguments");
-    emu::send(object, inlet, selector.c_str(), static_cast<int16_t>(args.size()), args.data());
+    emu::send(object, inlet, selector.c_str(), static_cast<host_count>(args.size()), args.data());
     return true;
 }
 

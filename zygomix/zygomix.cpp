@@ -9,15 +9,15 @@ void* zygomix_class;
 namespace {
 
 constexpr int16_t DEFAULT_MODE = 1;
-constexpr int32_t DEFAULT_PERCENT = 5;
+constexpr host_int DEFAULT_PERCENT = 5;
 constexpr int16_t MAX_MODE = 16;
 
-enum : int32_t { INLET_A = 0, INLET_B = 1, INLET_SEG = 2 };
-enum : int32_t { ASSIST_INLET = 1, ASSIST_OUTLET = 2 };
+constexpr host_long INLET_A = 0, INLET_B = 1, INLET_SEG = 2;
+constexpr host_long ASSIST_INLET = 1, ASSIST_OUTLET = 2;
 
 struct assist_text {
-    int32_t kind;
-    int32_t index;
+    host_long kind;
+    host_long index;
     const char* text;
 };
 
@@ -38,7 +38,7 @@ void clear_state(zygomix_object* x)
         bytes[i] = 0;
 }
 
-int16_t settle_mode(int32_t m)
+int16_t settle_mode(host_int m)
 {
     if (m < 0 || m > MAX_MODE) {
         error("Zygomix: mode argument must be 0 to 16");
@@ -47,7 +47,7 @@ int16_t settle_mode(int32_t m)
     return static_cast<int16_t>(m);
 }
 
-float settle_probability(int32_t percent)
+float settle_probability(host_int percent)
 {
     if (percent < 0) {
         error("Zygomix: probability argument < 0");
@@ -56,7 +56,19 @@ float settle_probability(int32_t percent)
         error("Zygomix: probability argument > 100");
         percent = 100;
     }
-    return static_cast<float>(percent / 100.0);
+    return static_cast<float>(static_cast<double>(percent) / 100.0);
+}
+
+// The inlet the message being handled came through. The 64-bit host asks to
+// be asked: the number it writes into the record is reset after a proxy's
+// message, and stale while a message re-enters the left inlet.
+host_long current_inlet(zygomix_object* x)
+{
+#if defined(ZYGOMIX_HOST64)
+    return proxy_getinlet(x);
+#else
+    return x->inlet_num;
+#endif
 }
 
 void send_parent_a(zygomix_object* x)
@@ -82,7 +94,7 @@ void recombine(zygomix_object* x)
 
 }  // namespace
 
-zygomix_object* zygomix_new(void*, int16_t argc, atom* argv)
+zygomix_object* zygomix_new(void*, host_count argc, atom* argv)
 {
     auto* x = static_cast<zygomix_object*>(newobject(zygomix_class));
     if (!x)
@@ -90,7 +102,7 @@ zygomix_object* zygomix_new(void*, int16_t argc, atom* argv)
     clear_state(x);
 
     x->mode = DEFAULT_MODE;
-    int32_t percent = DEFAULT_PERCENT;
+    host_int percent = DEFAULT_PERCENT;
     if (argc >= 1) {
         if (argv[0].type != ATOM_INT) {
             error("Zygomix: argument must be int");
@@ -143,47 +155,48 @@ void zygomix_bang(zygomix_object* x)
         recombine(x);
 }
 
-void zygomix_int(zygomix_object* x, int32_t value)
+void zygomix_int(zygomix_object* x, host_int value)
 {
-    if (x->inlet_num != INLET_SEG)
+    if (current_inlet(x) != INLET_SEG)
         return;
     x->seg_value = value;
     x->seg_value_set = 1;
     x->seg_list_set = 0;
 }
 
-void zygomix_list(zygomix_object* x, void*, int16_t argc, atom* argv)
+void zygomix_list(zygomix_object* x, void*, host_count argc, atom* argv)
 {
-    int32_t* values;
-    const int32_t inlet = x->inlet_num;
+    zygomix_value* values;
+    const host_long inlet = current_inlet(x);
     if (inlet != INLET_A && inlet != INLET_B && inlet != INLET_SEG)
         return;
 
+    int16_t count = 0;
     if (argc > ZYGOMIX_CAPACITY) {
         error("Zygomix: list truncated to 32 elements");
-        argc = ZYGOMIX_CAPACITY;
-    } else if (argc < 0) {
-        argc = 0;
+        count = ZYGOMIX_CAPACITY;
+    } else if (argc > 0) {
+        count = static_cast<int16_t>(argc);
     }
 
     switch (inlet) {
     case INLET_A:
-        x->len_a = argc;
+        x->len_a = count;
         values = x->parent_a;
         break;
     case INLET_B:
-        x->len_b = argc;
+        x->len_b = count;
         x->have_b = 1;
         values = x->parent_b;
         break;
     default:
-        x->seg_list_len = argc;
+        x->seg_list_len = count;
         x->seg_list_set = 1;
         values = x->seg_list;
         break;
     }
 
-    const atom* const end = argv + argc;
+    const atom* const end = argv + count;
 #pragma GCC unroll 4
     for (const atom* a = argv; a != end; ++a, ++values) {
         if (a->type != ATOM_INT) {
@@ -201,7 +214,7 @@ void zygomix_list(zygomix_object* x, void*, int16_t argc, atom* argv)
         recombine(x);
 }
 
-void zygomix_assist(zygomix_object*, void*, int32_t kind, int32_t index, char* text)
+void zygomix_assist(zygomix_object*, void*, host_long kind, host_long index, char* text)
 {
     for (const assist_text& entry : ASSIST_TEXTS) {
         if (entry.kind != kind || entry.index != index)
@@ -217,10 +230,17 @@ void zygomix_assist(zygomix_object*, void*, int32_t kind, int32_t index, char* t
 void zygomix_main()
 {
     setup(&zygomix_class, as_method(zygomix_new), as_method(zygomix_free),
-          static_cast<int16_t>(sizeof(zygomix_object)), nullptr, ARGS_UNPARSED, ARGS_END);
+          static_cast<host_size>(sizeof(zygomix_object)), nullptr, ARGS_UNPARSED, ARGS_END);
     addbang(as_method(zygomix_bang));
     addint(as_method(zygomix_int));
     addmess(as_method(zygomix_list), "list", ARGS_UNPARSED, ARGS_END);
     addmess(as_method(zygomix_assist), "assist", ARGS_HOST, ARGS_END);
     finder_addclass("Lists", "Zygomix");
 }
+
+#if defined(ZYGOMIX_HOST64)
+void ext_main(void*)
+{
+    zygomix_main();
+}
+#endif

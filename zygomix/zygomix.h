@@ -7,16 +7,20 @@
 
 extern "C" {
 
-// The module's entry point, exported under the name "main".
+// The module's entry point. The 32-bit module exports it under the name
+// "main"; the 64-bit one exports ext_main, which calls it.
 void zygomix_main();
 
+#if defined(ZYGOMIX_HOST64)
+void ext_main(void* unused);
+#endif
 }
 
 extern void* zygomix_class;
 
-zygomix_object* zygomix_new(void* unused, int16_t argc, atom* argv);
+zygomix_object* zygomix_new(void* unused, host_count argc, atom* argv);
 void zygomix_free(zygomix_object* x);
 void zygomix_bang(zygomix_object* x);
-void zygomix_int(zygomix_object* x, int32_t value);
-void zygomix_list(zygomix_object* x, void* unused, int16_t argc, atom* argv);
-void zygomix_assist(zygomix_object* x, void* unused, int32_t kind, int32_t index, char* text);
+void zygomix_int(zygomix_object* x, host_int value);
+void zygomix_list(zygomix_object* x, void* unused, host_count argc, atom* argv);
+void zygomix_assist(zygomix_object* x, void* unused, host_long kind, host_long index, char* text);
