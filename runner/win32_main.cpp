@@ -1,8 +1,9 @@
 // zygomix-run.exe [--module PATH] [OPTION]... [SCRIPT]: loads the module the
-// way the host does, LoadLibrary and then GetProcAddress("main"), and plays a
+// way the host does, LoadLibrary and then GetProcAddress of its entry point
+// ("main" for the 32-bit host, "ext_main" for the 64-bit one), and plays a
 // message script (stdin when none) through our MaxAPI.dll, exactly as the
 // native runner does.
-// By default the module is the zygomix.mxe beside this program.
+// By default the module is the zygomix.mxe (zygomix.mxe64) beside this program.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,6 +15,21 @@
 #include "runner/script.h"
 
 namespace {
+
+#if defined(ZYGOMIX_HOST64)
+constexpr const char* MODULE_FILE = "zygomix.mxe64";
+constexpr const char* ENTRY = "ext_main";
+
+// The 64-bit host passes the entry point a pointer it need not look at.
+void (*ext_main)(void*);
+void call_ext_main()
+{
+    ext_main(nullptr);
+}
+#else
+constexpr const char* MODULE_FILE = "zygomix.mxe";
+constexpr const char* ENTRY = "main";
+#endif
 
 std::string beside_program(const char* file)
 {
@@ -47,7 +63,7 @@ int main(int argc, char** argv)
     const int status = command::parse(argc, argv, true, line);
     if (status >= 0)
         return status;
-    const std::string module = line.module ? line.module : beside_program("zygomix.mxe");
+    const std::string module = line.module ? line.module : beside_program(MODULE_FILE);
 
     HMODULE library = LoadLibraryA(module.c_str());
     if (!library) {
@@ -55,9 +71,9 @@ int main(int argc, char** argv)
         return script::BAD_SCRIPT;
     }
     // void (*)() takes any function pointer without a cast warning.
-    auto entry = reinterpret_cast<void (*)()>(GetProcAddress(library, "main"));
+    auto entry = reinterpret_cast<void (*)()>(GetProcAddress(library, ENTRY));
     if (!entry) {
-        std::fprintf(stderr, "zygomix-run: %s exports no main\n", module.c_str());
+        std::fprintf(stderr, "zygomix-run: %s exports no %s\n", module.c_str(), ENTRY);
         FreeLibrary(library);
         return script::BAD_SCRIPT;
     }
@@ -67,6 +83,10 @@ int main(int argc, char** argv)
         FreeLibrary(library);
         return script::BAD_SCRIPT;
     }
+#if defined(ZYGOMIX_HOST64)
+    ext_main = reinterpret_cast<void (*)(void*)>(entry);
+    entry = call_ext_main;
+#endif
     const int played = command::play(entry, line.script, in);
     FreeLibrary(library);
     return played;
