@@ -1,15 +1,80 @@
 # cmake -DPATCHER=FILE -P check-maxhelp.cmake
-# FILE is a Max patcher (JSON) in which every patch line joins two boxes that
-# exist, from an outlet its source has to an inlet its destination has, the
-# ports counted as the objects make them; and which shows zygomix in a fixed
-# mode and in mode 0, message boxes into both parents, the third inlet in
-# mode 0, a bang, and both outlets in use.
+# FILE is a Max patcher (JSON) of the current form (an appversion of Max 8 or
+# later) in which every patch line joins two boxes that exist, from an outlet
+# its source has to an inlet its destination has, the ports counted as the
+# objects make them, and passes through no other box or comment; no object
+# box is stretched wider than its text needs; and which shows zygomix in a
+# fixed mode and in mode 0, message boxes into both parents, the third inlet
+# in mode 0, a bang, and both outlets in use.
 cmake_minimum_required(VERSION 3.25)
 
 set(problems "")
 macro(problem text)
   list(APPEND problems "${text}")
 endmacro()
+
+# A box's patching_rect as whole pixels: left top right bottom.
+function(box_rect box variable)
+  string(JSON rect ERROR_VARIABLE error GET "${box}" patching_rect)
+  if(error)
+    set(${variable} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(values "")
+  foreach(k 0 1 2 3)
+    string(JSON v GET "${rect}" ${k})
+    string(REGEX REPLACE "\\..*$" "" v "${v}")
+    list(APPEND values ${v})
+  endforeach()
+  list(GET values 0 x)
+  list(GET values 1 y)
+  list(GET values 2 w)
+  list(GET values 3 h)
+  math(EXPR right "${x} + ${w}")
+  math(EXPR bottom "${y} + ${h}")
+  set(${variable} ${x} ${y} ${right} ${bottom} PARENT_SCOPE)
+endfunction()
+
+# The x of port INDEX of COUNT along a box from LEFT to RIGHT, as Max spreads
+# them: the first at the left edge, the last at the right.
+function(port_x left right index count variable)
+  if(count LESS 2)
+    math(EXPR x "${left} + 4")
+  else()
+    math(EXPR x "${left} + 4 + ${index} * (${right} - ${left} - 8) / (${count} - 1)")
+  endif()
+  set(${variable} ${x} PARENT_SCOPE)
+endfunction()
+
+# Whether the segment (x0,y0)-(x1,y1) passes through the inside of the
+# rectangle: their extents overlap and the rectangle's corners do not all lie
+# on one side of the segment's line.
+function(crosses x0 y0 x1 y1 left top right bottom variable)
+  set(${variable} NO PARENT_SCOPE)
+  foreach(pair "${x0};${x1};${left};${right}" "${y0};${y1};${top};${bottom}")
+    list(GET pair 0 a)
+    list(GET pair 1 b)
+    list(GET pair 2 low)
+    list(GET pair 3 high)
+    if((a LESS_EQUAL low AND b LESS_EQUAL low) OR (a GREATER_EQUAL high AND b GREATER_EQUAL high))
+      return()
+    endif()
+  endforeach()
+  set(signs "")
+  foreach(corner "${left};${top}" "${right};${top}" "${left};${bottom}" "${right};${bottom}")
+    list(GET corner 0 cx)
+    list(GET corner 1 cy)
+    math(EXPR side "(${x1} - ${x0}) * (${cy} - ${y0}) - (${y1} - ${y0}) * (${cx} - ${x0})")
+    if(side GREATER 0)
+      list(APPEND signs +)
+    elseif(side LESS 0)
+      list(APPEND signs -)
+    endif()
+  endforeach()
+  if("+" IN_LIST signs AND "-" IN_LIST signs)
+    set(${variable} YES PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The ports of a box, as its object has them: zygomix has two inlets, three
 # when its mode argument is 0 or less (held as 0), and two outlets.
@@ -65,6 +130,10 @@ endfunction()
 
 file(READ "${PATCHER}" json)
 string(JSON patcher GET "${json}" patcher)
+string(JSON major ERROR_VARIABLE error GET "${patcher}" appversion major)
+if(error OR major LESS 8)
+  problem("not the current patcher form: no appversion of Max 8 or later")
+endif()
 
 set(ids "")
 set(zygomixes "")
@@ -90,6 +159,21 @@ foreach(i RANGE ${last})
   set(class_${id} "${box_class}")
   set(inlets_${id} ${box_inlets})
   set(outlets_${id} ${box_outlets})
+  box_rect("${box}" rect_${id})
+  if(NOT rect_${id})
+    problem("${id} has no patching_rect")
+  elseif(box_class STREQUAL "newobj")
+    # About 7 pixels a character of the 12-point font, and the margins.
+    string(JSON text GET "${box}" text)
+    string(LENGTH "${text}" chars)
+    list(GET rect_${id} 0 left)
+    list(GET rect_${id} 2 right)
+    math(EXPR width "${right} - ${left}")
+    math(EXPR room "${chars} * 7 + 24")
+    if(width GREATER room)
+      problem("${id} (${text}) is stretched wider than its text")
+    endif()
+  endif()
   if(box_class STREQUAL "message")
     string(JSON text_${id} GET "${box}" text)
   endif()
@@ -125,6 +209,25 @@ foreach(i RANGE ${last})
   if(inlet LESS 0 OR NOT inlet LESS inlets_${to})
     problem("${where}: ${to} has no inlet ${inlet}")
     continue()
+  endif()
+  if(rect_${from} AND rect_${to})
+    list(GET rect_${from} 0 left)
+    list(GET rect_${from} 2 right)
+    list(GET rect_${from} 3 y0)
+    port_x(${left} ${right} ${outlet} ${outlets_${from}} x0)
+    list(GET rect_${to} 0 left)
+    list(GET rect_${to} 2 right)
+    list(GET rect_${to} 1 y1)
+    port_x(${left} ${right} ${inlet} ${inlets_${to}} x1)
+    foreach(other IN LISTS ids)
+      if(other STREQUAL from OR other STREQUAL to OR NOT rect_${other})
+        continue()
+      endif()
+      crosses(${x0} ${y0} ${x1} ${y1} ${rect_${other}} through)
+      if(through)
+        problem("${where}: passes through ${other} (${class_${other}})")
+      endif()
+    endforeach()
   endif()
   if(to IN_LIST zygomixes)
     set(source "${class_${from}}")

@@ -18,6 +18,13 @@ add_test(NAME win32.maxhelp-faults
           -P ${ZYGOMIX_WIN32_TESTS}/check-maxhelp.cmake)
 set_tests_properties(win32.maxhelp-faults PROPERTIES
   PASS_REGULAR_EXPRESSION "obj-2 has no inlet 2.*no box obj-9")
+# A box stretched to spread its inlets, a line through a comment, one
+# through a box.
+add_test(NAME win32.maxhelp-crossing
+  COMMAND ${CMAKE_COMMAND} -DPATCHER=${ZYGOMIX_WIN32_TESTS}/crossing.maxhelp
+          -P ${ZYGOMIX_WIN32_TESTS}/check-maxhelp.cmake)
+set_tests_properties(win32.maxhelp-crossing PROPERTIES
+  PASS_REGULAR_EXPRESSION "obj-5 \\(zygomix 2 50\\) is stretched.*passes through obj-2 \\(comment\\).*passes through obj-4 \\(message\\)")
 
 # One prefix for every wine test, made once: the first start is slow.
 set(ZYGOMIX_WINE ${ZYGOMIX_WIN32_TESTS}/wine)
