@@ -97,11 +97,11 @@ struct MethodCall {
     host_method method;
     void* object = nullptr;          // the record; null for the constructor
     const char* selector = nullptr;  // the message's; null for constructor and destructor
-    int16_t argc = 0;                // CONSTRUCTOR, UNPARSED
+    host_count argc = 0;             // CONSTRUCTOR, UNPARSED
     atom* argv = nullptr;
-    int32_t value = 0;               // INTEGER
-    int32_t assist_kind = 0;         // ASSIST
-    int32_t assist_index = 0;
+    host_int value = 0;              // INTEGER
+    host_long assist_kind = 0;       // ASSIST
+    host_long assist_index = 0;
     char* text = nullptr;
     void* made = nullptr;            // CONSTRUCTOR: what it returned
 };
