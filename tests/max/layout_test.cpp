@@ -16,7 +16,8 @@ struct host_table {
     size_t atom, word_offset, atom_long, atom_float;
     size_t header, magic, inlets, outlets;
     size_t c_long;        // what proxy_new writes; assist's kind and index
-    size_t gimme_count;   // count of an unparsed constructor or method
+    size_t gimme_count;   // count of an unparsed constructor or method; the
+                          // 32-bit module reads 16 bits of its 4-byte slot
     size_t getbytes;      // setup's size
     size_t inlet_num;     // offset of the record's inlet number
     int assist_text;      // room for an assistance text
