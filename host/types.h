@@ -3,7 +3,7 @@
 //
 // Two hosts: the 32-bit one (32-bit Windows; also what the emulator models
 // natively and what the Pd builds present) and the 64-bit one (Windows x64 and
-// macOS), chosen by defining ZYGOMIX_HOST64. tests/layout_test.cpp pins both
+// macOS), chosen by defining ZYGOMIX_HOST64. tests/max/layout_test.cpp pins both
 // layouts for each target.
 #pragma once
 
