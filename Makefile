@@ -30,6 +30,16 @@ $(addprefix test-,$(TESTED)): test-%: build-%
 demo: build-native
 	build/native/zygomix-run examples/demo.txt
 
+# make dist (part of make): the deken packages of the Pd package folders, in
+# dist/deken, each opened in the real Pd of every platform it holds.
+PD_DEK_HOSTS := pd pd-arm64 pd-armhf pd-win64 pd-win32
+.PHONY: dist
+all: dist
+dist: $(addprefix build-,$(filter pd pd-%,$(VARIANTS)))
+	rm -rf dist/deken
+	tests/pd/check-dek "$$(tools/make-dek dist/pd/zygomix dist/deken)" $(PD_DEK_HOSTS)
+	tests/pd/check-dek "$$(tools/make-dek dist/pd-double/zygomix dist/deken)" pd-double
+
 # make bench: the benchmark table, with the Pd external built for its Pd rows.
 AFTER_bench = $(MAKE) build-pd && bench/run
 
