@@ -41,7 +41,7 @@ dist: $(addprefix build-,$(filter pd pd-%,$(VARIANTS)))
 	tests/pd/check-dek "$$(tools/make-dek dist/pd-double/zygomix dist/deken)" pd-double
 
 # make bench: the benchmark table, with the Pd external built for its Pd rows.
-AFTER_bench = $(MAKE) build-pd && bench/run
+AFTER_bench = $(MAKE) build-pd build-pd-arm64 build-pd-win64 && bench/run
 
 # Longer fuzzing, and folding what it found into the committed corpora.
 FUZZ_TIME ?= 1800
