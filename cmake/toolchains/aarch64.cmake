@@ -1,7 +1,7 @@
 # Cross-compiles for 64-bit ARM Linux with clang and lld, against a sysroot
 # of Debian's arm64 packages that tools/fetch-pd unpacks under build/ once: the
 # same sysroot holds the arm64 Pd that the tests run under qemu. (Debian's
-# g++-aarch64-linux-gnu cannot be installed beside gcc-multilib.)
+# g++-aarch64-linux-gnu conflicts with gcc-multilib.)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
