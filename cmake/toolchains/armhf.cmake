@@ -1,7 +1,8 @@
-# Cross-compiles for 32-bit ARM Linux (armv7-a, hard float) with clang and lld, against a sysroot
-# of Debian's armhf packages that tools/fetch-pd unpacks under build/ once: the
-# same sysroot holds the armhf Pd that the tests run under qemu. (Debian's
-# g++-arm-linux-gnueabihf conflicts with gcc-multilib.)
+# Cross-compiles for 32-bit ARM Linux (armv7-a, hard float) with clang and
+# lld, against a sysroot of Debian's armhf packages that tools/fetch-pd
+# unpacks under build/ once: the same sysroot holds the armhf Pd that the
+# tests run under qemu. (Debian's g++-arm-linux-gnueabihf conflicts with
+# gcc-multilib.)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 
