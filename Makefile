@@ -32,7 +32,8 @@ demo: build-native
 
 # make dist (part of make): the deken packages of the Pd package folders, in
 # dist/deken, each opened in the real Pd of every platform it holds.
-PD_DEK_HOSTS := pd pd-arm64 pd-armhf pd-win64 pd-win32
+# Every single-precision Pd variant loads from dist/pd/zygomix.
+PD_DEK_HOSTS := $(filter-out pd-double,$(filter pd pd-%,$(VARIANTS)))
 .PHONY: dist
 all: dist
 dist: $(addprefix build-,$(filter pd pd-%,$(VARIANTS)))
