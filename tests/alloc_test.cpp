@@ -229,15 +229,19 @@ TEST(Allocations, NoneInAHundredThousandMessagesOfEveryKind)
     emu::reset();
 }
 
-// The counters see what the library and the language allocate.
+// The counters see what the library and the language allocate. The C
+// functions are called through volatile pointers: a compiler may drop an
+// allocation whose memory is never used (clang drops calloc, realloc and free).
 TEST(Allocations, CounterSeesEveryWayToAllocate)
 {
     void* (*volatile by_malloc)(size_t) = std::malloc;
+    void* (*volatile by_calloc)(size_t, size_t) = std::calloc;
+    void* (*volatile by_realloc)(void*, size_t) = std::realloc;
     allocations = 0;
     counting = true;
     void* p = by_malloc(8);
-    void* q = std::calloc(2, 8);
-    q = std::realloc(q, 64);
+    void* q = by_calloc(2, 8);
+    q = by_realloc(q, 64);
     void* r = ::operator new(16);
     auto* s = new (std::align_val_t{64}) int[3];
     counting = false;

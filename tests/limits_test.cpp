@@ -103,7 +103,12 @@ TEST(Limits, ARunKeepsNoGrowingLog)
 
 // Each script is one that once took minutes: the host's tables grew by a
 // linear search or erase per statement. Linear, they play in well under a
-// second, even under the sanitizers.
+// second, even under the sanitizers; under an emulator, where the slowest
+// takes 5 s, the bound is ZYGOMIX_SLOWDOWN times as long.
+#ifndef ZYGOMIX_SLOWDOWN
+#define ZYGOMIX_SLOWDOWN 1
+#endif
+
 TEST(Limits, LargeScriptsPlayInLinearTime)
 {
     struct Case {
@@ -139,7 +144,7 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
         const Played p = play(c.script);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(p.status, 0) << c.what;
-        EXPECT_LT(took.count(), 10.0) << c.what;
+        EXPECT_LT(took.count(), 10.0 * ZYGOMIX_SLOWDOWN) << c.what;
     }
 }
 
