@@ -1,35 +1,6 @@
-# Cross-compiles for 64-bit ARM Linux with clang and lld, against a sysroot
-# of Debian's arm64 packages that tools/fetch-pd unpacks under build/ once: the
-# same sysroot holds the arm64 Pd that the tests run under qemu. (Debian's
-# g++-aarch64-linux-gnu conflicts with gcc-multilib.)
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross-compiles for 64-bit ARM Linux (see debian-arm.cmake).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-
-get_filename_component(ZYGOMIX_ROOT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-set(ZYGOMIX_SYSROOT ${ZYGOMIX_ROOT}/build/pd-hosts/arm64)
-if(NOT EXISTS ${ZYGOMIX_SYSROOT}/.fetched)
-  execute_process(COMMAND ${ZYGOMIX_ROOT}/tools/fetch-pd debian arm64 ${ZYGOMIX_SYSROOT}
-                  COMMAND_ERROR_IS_FATAL ANY)
-endif()
-
 set(CROSS_TRIPLET aarch64-linux-gnu)
-set(CMAKE_SYSROOT ${ZYGOMIX_SYSROOT})
-set(CMAKE_C_COMPILER clang-14)
-set(CMAKE_C_COMPILER_TARGET ${CROSS_TRIPLET})
-set(CMAKE_CXX_COMPILER clang++-14)
-set(CMAKE_CXX_COMPILER_TARGET ${CROSS_TRIPLET})
-set(CMAKE_LINKER ld.lld-14)
-set(CMAKE_OBJCOPY llvm-objcopy-14)
-set(CMAKE_STRIP llvm-strip-14)
-set(CMAKE_NM llvm-nm-14)
-set(CMAKE_AR llvm-ar-14)
-set(CMAKE_RANLIB llvm-ranlib-14)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -fuse-ld=lld)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -fuse-ld=lld)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -fuse-ld=lld)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${ZYGOMIX_SYSROOT})
-
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ZYGOMIX_DEBIAN_ARCH arm64)
+set(ZYGOMIX_QEMU qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-arm.cmake)
