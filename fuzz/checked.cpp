@@ -35,6 +35,8 @@ bool refusing;    // newobject yields nothing
 int pending_slot;
 int frees;  // destructor calls
 
+// Room for the longest assistance text and its zero byte, and no more.
+constexpr size_t ASSIST_SIZE = sizeof "List of int or bang - parent A, trig zygomix";
 constexpr char ASSIST_FILL = '\x5a';
 
 // ---- Checks on the record.
@@ -266,9 +268,9 @@ void checked_message(emu::MethodCall& c)
     run(c, x, std::move(expect), "after a message");
 }
 
-// The method gets a buffer of exactly the host's size, so ASan sees any
-// write past it, and a fill that shows any byte written after the zero. The
-// host's own buffer then gets the text.
+// The method gets a buffer just long enough for the longest text, so ASan
+// sees any write past it, and a fill that shows any byte written after the
+// zero. The host's own buffer then gets the text.
 void checked_assist(emu::MethodCall& c)
 {
     auto* x = static_cast<zygomix_object*>(c.object);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "fuzz/check.h"
@@ -46,7 +47,7 @@ constexpr Argument ARGUMENTS[] = {
     {1, 0, 16, "Zygomix: mode argument must be 0 to 16", "Zygomix: mode argument must be 0 to 16"},
     {5, 0, 100, "Zygomix: probability argument < 0", "Zygomix: probability argument > 100"},
 };
-constexpr int ARGUMENT_COUNT = sizeof ARGUMENTS / sizeof *ARGUMENTS;
+constexpr int ARGUMENT_COUNT = std::size(ARGUMENTS);
 
 // In mode 0, the length last asked for at inlet 2: one of a list's
 // candidates, picked by a draw (index floor(count * draw / 2^31), 0 for an

@@ -43,8 +43,6 @@ bool understood(const char* selector, int16_t argc, const atom* argv);
 
 // The assistance text for a kind (1 inlet, 2 outlet) and index, or null.
 const char* assist_text(int32_t kind, int32_t index);
-// The host's assistance buffer holds the longest text and its zero byte.
-constexpr size_t ASSIST_SIZE = sizeof "List of int or bang - parent A, trig zygomix";
 
 // The host's log of loading the class, of making an object of a mode and of
 // freeing it.

@@ -5,6 +5,7 @@
 // is checked against the model (fuzz/checked.h); a failed check aborts.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ void op_other(Bytes& in, int slot)
 {
     static const char* const SELECTORS[] = {"bang", "int", "float",  "symbol", "assist",
                                             "set",  "",    "List",   "free",   "anything"};
-    op_send(in, slot, SELECTORS[in.u8() % (sizeof SELECTORS / sizeof *SELECTORS)], 4);
+    op_send(in, slot, SELECTORS[in.u8() % std::size(SELECTORS)], 4);
 }
 
 void op_assist(Bytes& in, zygomix_object* x, int slot)

@@ -77,7 +77,8 @@ void free(void* p) noexcept
 
 }  // extern "C"
 
-// The library's other forms of new and delete (arrays, nothrow) call these; the aligned ones call aligned_alloc and free.
+// The library's other forms of new and delete (arrays, nothrow) call these;
+// the aligned ones call aligned_alloc and free.
 void* operator new(std::size_t size)
 {
     void* p = counted(__libc_malloc(size ? size : 1));

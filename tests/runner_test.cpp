@@ -73,12 +73,13 @@ TEST(Runner, StatementsAndTheirErrors)
 
 TEST(Runner, ListsUpToTheHostsCount)
 {
-    std::string longest = "new z\nz 1 list";
+    const std::string head = "new z\nz 1 list";
+    std::string longest = head;
     for (int k = 0; k < 32767; ++k)
         longest += " 7";
     const Played ok = play(longest + "\n");
     // What a list of 33 says (tests/scenarios/elements.txt): it is cut.
-    const std::string thirty_three = longest.substr(0, longest.find(" list") + 5 + 2 * 33);
+    const std::string thirty_three = longest.substr(0, head.size() + 2 * 33);
     EXPECT_EQ(ok.out, play(thirty_three + "\n").out);
     EXPECT_NE(ok.out, "");
     EXPECT_EQ(ok.status, 0);

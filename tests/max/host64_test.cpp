@@ -70,6 +70,13 @@ struct Host64 : ::testing::Test {
     }
 };
 
+// A recombination by z: around the outer call's own two entries, child B
+// comes back through z's inlet 1, then child A goes to z2's inlet 1.
+std::vector<Seen> recombination(Seen before, Seen after)
+{
+    return {before, {0, 'b', 1, 1}, {0, 'a', 1, 1}, {1, 'b', 1, 1}, {1, 'a', 1, 1}, after};
+}
+
 TEST_F(Host64, ProxiesWriteBeforeAndResetAfter)
 {
     atom b[] = {atom_int(10), atom_int(20)};
@@ -77,17 +84,11 @@ TEST_F(Host64, ProxiesWriteBeforeAndResetAfter)
     EXPECT_EQ(seen, (std::vector<Seen>{{0, 'b', 1, 1}, {0, 'a', 1, 1}}));
     EXPECT_EQ(z->inlet_num, 0);
 
-    // Parent A recombines: child B comes back through inlet 1 while the left
-    // inlet's message is handled, child A goes to z2.
+    // Parent A recombines while the left inlet's message is handled.
     seen.clear();
     atom a[] = {atom_int(1), atom_int(2)};
     emu::send_list(z, 0, 2, a);
-    EXPECT_EQ(seen, (std::vector<Seen>{{0, 'b', 0, 0},
-                                       {0, 'b', 1, 1},
-                                       {0, 'a', 1, 1},
-                                       {1, 'b', 1, 1},
-                                       {1, 'a', 1, 1},
-                                       {0, 'a', 0, 0}}));
+    EXPECT_EQ(seen, recombination({0, 'b', 0, 0}, {0, 'a', 0, 0}));
     EXPECT_EQ(z->inlet_num, 0);
     EXPECT_EQ(z2->inlet_num, 0);
 }
@@ -103,12 +104,7 @@ TEST_F(Host64, AskingIsRightAtEveryDepth)
     // resets the field under the outer one, which still asks 1.
     seen.clear();
     emu::send_bang(z, 1);
-    EXPECT_EQ(seen, (std::vector<Seen>{{0, 'b', 1, 1},
-                                       {0, 'b', 1, 1},
-                                       {0, 'a', 1, 1},
-                                       {1, 'b', 1, 1},
-                                       {1, 'a', 1, 1},
-                                       {0, 'a', 0, 1}}));
+    EXPECT_EQ(seen, recombination({0, 'b', 1, 1}, {0, 'a', 0, 1}));
 
     // The left inlet writes nothing: a number left in the field stays.
     seen.clear();
