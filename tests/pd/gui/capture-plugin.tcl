@@ -40,8 +40,6 @@ proc ::zygomix_capture::dump {w name} {
 # Waits for the window of the next entry of todo, lets it settle, dumps and
 # shoots it, and goes on; quits Pd when all are done or after 20 s.
 proc ::zygomix_capture::step {} {
-    variable out
-    variable patch
     variable todo
     variable tries
     if {[llength $todo] == 0} {
