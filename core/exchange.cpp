@@ -6,9 +6,8 @@
 
 namespace {
 
-// The element of a list, as the record holds it, and its bits.
-using value = std::remove_all_extents_t<decltype(zygomix_object::parent_a)>;
-using bits = std::make_unsigned_t<value>;
+// The bits of a list value.
+using bits = std::make_unsigned_t<zygomix_value>;
 
 // ceil(probability * 2^31), clamped to 0..2^31. probability > Ranf(0) is
 // exactly r < threshold, r the draw's low 31 bits: the float widens and scales
@@ -36,15 +35,15 @@ void exchange_at(zygomix_object* x, int k, bits swap, atom* out_a, atom* out_b)
     const bits a = static_cast<bits>(x->parent_a[k]);
     const bits b = static_cast<bits>(x->parent_b[k]);
     const bits flip = (a ^ b) & swap;
-    const value into_a = static_cast<value>(a ^ flip);
-    const value into_b = static_cast<value>(b ^ flip);
+    const zygomix_value into_a = static_cast<zygomix_value>(a ^ flip);
+    const zygomix_value into_b = static_cast<zygomix_value>(b ^ flip);
     x->child_a[k] = into_a;
     x->child_b[k] = into_b;
     out_a[k] = atom_int(into_a);
     out_b[k] = atom_int(into_b);
 }
 
-void put_values(atom* out, const value* values, int from, int to)
+void put_values(atom* out, const zygomix_value* values, int from, int to)
 {
 #pragma GCC unroll 4
     for (int i = from; i < to; ++i)

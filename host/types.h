@@ -21,7 +21,8 @@
 //   host_int    its integer: atom values, the int method's argument
 //   host_float  its float
 //   host_long   a C long of the host: proxy numbers, the inlet number,
-//               assist's kind and index, the count of an unparsed method
+//               assist's kind and index
+//   host_count  the count of atoms the constructor and an unparsed method get
 //   host_size   setup()'s record size
 #if defined(ZYGOMIX_HOST64)
 using host_int = int64_t;

@@ -44,9 +44,9 @@ int help(bool takes_module)
                "\n",
                stdout);
     if (takes_module)
-        std::fputs("  --module PATH  load the module from PATH, not zygomix.mxe beside the\n"
-                   "                 program\n",
-                   stdout);
+        std::printf("  --module PATH  load the module from PATH, not %s beside the\n"
+                    "                 program\n",
+                    MODULE_FILE);
     std::fputs("  --help         show this help and exit\n"
                "  --version      show the version and exit\n"
                "  --             end of the options: the next argument is the script\n"

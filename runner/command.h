@@ -9,6 +9,14 @@
 
 namespace command {
 
+// The module the Windows runner loads when no --module names one: the file of
+// that name beside the program.
+#if defined(ZYGOMIX_HOST64)
+constexpr const char* MODULE_FILE = "zygomix.mxe64";
+#else
+constexpr const char* MODULE_FILE = "zygomix.mxe";
+#endif
+
 struct Line {
     const char* script = nullptr;  // null: standard input
     const char* module = nullptr;  // --module PATH

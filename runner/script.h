@@ -4,7 +4,8 @@
 //   connect NAME OUTLET NAME2 INLET
 //   assist NAME inlet|outlet|KIND INDEX
 //   free NAME
-// The four statement words cannot name objects. Blank lines and lines starting with '#' are ignored.
+// The four statement words cannot name objects. Blank lines and lines starting
+// with '#' are ignored.
 #pragma once
 
 #include <cstdio>

@@ -17,7 +17,6 @@
 namespace {
 
 #if defined(ZYGOMIX_HOST64)
-constexpr const char* MODULE_FILE = "zygomix.mxe64";
 constexpr const char* ENTRY = "ext_main";
 
 // The 64-bit host passes the entry point a pointer it need not look at.
@@ -27,7 +26,6 @@ void call_ext_main()
     ext_main(nullptr);
 }
 #else
-constexpr const char* MODULE_FILE = "zygomix.mxe";
 constexpr const char* ENTRY = "main";
 #endif
 
@@ -63,7 +61,7 @@ int main(int argc, char** argv)
     const int status = command::parse(argc, argv, true, line);
     if (status >= 0)
         return status;
-    const std::string module = line.module ? line.module : beside_program(MODULE_FILE);
+    const std::string module = line.module ? line.module : beside_program(command::MODULE_FILE);
 
     HMODULE library = LoadLibraryA(module.c_str());
     if (!library) {
