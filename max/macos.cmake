@@ -8,7 +8,9 @@ find_program(ZYGOMIX_LIPO NAMES llvm-lipo llvm-lipo-14 REQUIRED)
 set(ZYGOMIX_BUNDLE_ID "org.zygomix.zygomix" CACHE STRING "CFBundleIdentifier of zygomix.mxo")
 set(ZYGOMIX_COPYRIGHT "Copyright (c) 2026, the zygomix developers. BSD 3-Clause License.")
 
-set(sources core/generator.cpp core/segment_length.cpp core/exchange.cpp zygomix/zygomix.cpp)
+get_target_property(core_sources zygomix_core SOURCES)
+get_target_property(module_sources zygomix_module SOURCES)
+set(sources ${core_sources} ${module_sources})
 file(GLOB headers CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/host/*.h ${PROJECT_SOURCE_DIR}/core/*.h ${PROJECT_SOURCE_DIR}/zygomix/*.h)
 
@@ -26,9 +28,8 @@ endforeach()
 # the host go through pointers bound at load (x86_64 -fno-plt, arm64 the
 # large code model) rather than lazy stubs, which would need libSystem's
 # dyld_stub_binder.
-set(flags -std=c++17 -O2 -stdlib=libc++ -ffreestanding -fno-exceptions -fno-rtti
-  -fno-stack-protector -Wall -Wextra -Werror -Wconversion
-  -DZYGOMIX_HOST64 -I${PROJECT_SOURCE_DIR})
+set(flags -std=c++17 -O2 -stdlib=libc++ -ffreestanding ${ZYGOMIX_MODULE_FLAGS}
+  -fno-stack-protector -Wall -Wextra -Werror -DZYGOMIX_HOST64 -I${PROJECT_SOURCE_DIR})
 set(arm64_target arm64-apple-macos11)
 set(arm64_flags -mcmodel=large)
 set(arm64_version 11.0)

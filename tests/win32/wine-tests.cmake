@@ -1,0 +1,33 @@
+# zygomix_wine_tests(HOST <host> WINE <script> ENTRY <name> [X64]): the tests
+# of a Windows Max build. Its module's tables, and under WINE, through the
+# DLLs, every scenario to the same bytes and zygomix-run.exe as a command.
+# The wine tests share one prefix, made once: the first start is slow. A test
+# of the caller's that runs under WINE takes ZYGOMIX_WINE_ENV and FIXTURES_REQUIRED
+# wine.
+set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${PROJECT_BINARY_DIR}/wine)
+
+function(zygomix_wine_tests)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "X64" "HOST;WINE;ENTRY" "")
+  set(tests ${PROJECT_SOURCE_DIR}/tests/win32)
+  set(x64 "")
+  if(arg_X64)
+    set(x64 --x64)
+  endif()
+  add_test(NAME ${arg_HOST}.module-tables
+    COMMAND ${tests}/check-module ${x64} ${CMAKE_OBJDUMP} ${CMAKE_NM}
+            $<TARGET_FILE:zygomix_mxe>
+            $<TARGET_FILE:zygomix_core> $<TARGET_FILE:zygomix_module>)
+
+  add_test(NAME ${arg_HOST}.wine-prefix COMMAND ${arg_WINE} wineboot --init)
+  set_tests_properties(${arg_HOST}.wine-prefix PROPERTIES
+    FIXTURES_SETUP wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+
+  zygomix_add_script_tests(HOST ${arg_HOST} COMMAND ${arg_WINE} $<TARGET_FILE:zygomix-run>
+    ENVIRONMENT ${ZYGOMIX_WINE_ENV} FIXTURES_REQUIRED wine)
+
+  add_test(NAME ${arg_HOST}.runner
+    COMMAND ${tests}/check-runner ${arg_WINE} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+            $<TARGET_FILE_NAME:zygomix_mxe> ${arg_ENTRY})
+  set_tests_properties(${arg_HOST}.runner PROPERTIES
+    FIXTURES_REQUIRED wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+endfunction()
