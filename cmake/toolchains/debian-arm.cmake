@@ -4,14 +4,21 @@
 # tools/fetch-pd unpacks under build/ once. The same sysroot holds the Pd
 # that the tests run under qemu. (Debian's g++ cross compilers conflict with
 # gcc-multilib.)
+# Tests run under the emulator: unit tests are listed when ctest starts
+# (tests/CMakeLists.txt), so a machine without qemu builds everything and
+# fails them; googletest is built for the target from /usr/src/googletest;
+# valgrind, which checks only the machine's own code, does not run. Under
+# qemu code runs about 20 times slower: ZYGOMIX_SLOWDOWN stretches the time
+# bounds. On ARM char is unsigned (the runner reads bytes as ints) and on
+# armhf long is 4 bytes and every other packed atom's word lies at 2 modulo 4:
+# clang reads it with ldr, which may be misaligned, never vldr or ldrd.
 set(CMAKE_SYSTEM_NAME Linux)
 
 get_filename_component(ZYGOMIX_ROOT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 set(ZYGOMIX_SYSROOT ${ZYGOMIX_ROOT}/build/pd-hosts/${ZYGOMIX_DEBIAN_ARCH})
-if(NOT EXISTS ${ZYGOMIX_SYSROOT}/.fetched)
-  execute_process(COMMAND ${ZYGOMIX_ROOT}/tools/fetch-pd debian ${ZYGOMIX_DEBIAN_ARCH} ${ZYGOMIX_SYSROOT}
-                  COMMAND_ERROR_IS_FATAL ANY)
-endif()
+# Returns at once when the sysroot is there in its current layout.
+execute_process(COMMAND ${ZYGOMIX_ROOT}/tools/fetch-pd debian ${ZYGOMIX_DEBIAN_ARCH} ${ZYGOMIX_SYSROOT}
+                COMMAND_ERROR_IS_FATAL ANY)
 
 set(CMAKE_SYSROOT ${ZYGOMIX_SYSROOT})
 set(CMAKE_C_COMPILER clang-14)
