@@ -1,18 +1,7 @@
 #include "core/exchange.h"
 
-#include <type_traits>
-
-#include "core/generator.h"
-
-namespace {
-
-// The bits of a list value.
-using bits = std::make_unsigned_t<zygomix_value>;
-
-// ceil(probability * 2^31), clamped to 0..2^31. probability > Ranf(0) is
-// exactly r < threshold, r the draw's low 31 bits: the float widens and scales
-// by 2^31 exactly, and r is whole.
-uint32_t draw_threshold(float probability)
+// The float widens and scales by 2^31 exactly, and r is whole.
+uint32_t zygomix_draw_threshold(float probability)
 {
     const double scaled = static_cast<double>(probability) * 2147483648.0;
     if (!(scaled > 0.0))  // also not a number
@@ -21,67 +10,4 @@ uint32_t draw_threshold(float probability)
         return 0x80000000u;
     const uint32_t whole = static_cast<uint32_t>(scaled);
     return whole + (whole < scaled ? 1u : 0u);
-}
-
-// All ones when the draw from `state` exchanges the segment. A mask rather
-// than a branch: draws are random, branches on them mispredict half the time.
-bits swap_mask(uint32_t state, uint32_t threshold)
-{
-    return bits{0} - bits{(state & 0x7fffffffu) < threshold};
-}
-
-void exchange_at(zygomix_object* x, int k, bits swap, atom* out_a, atom* out_b)
-{
-    const bits a = static_cast<bits>(x->parent_a[k]);
-    const bits b = static_cast<bits>(x->parent_b[k]);
-    const bits flip = (a ^ b) & swap;
-    const zygomix_value into_a = static_cast<zygomix_value>(a ^ flip);
-    const zygomix_value into_b = static_cast<zygomix_value>(b ^ flip);
-    x->child_a[k] = into_a;
-    x->child_b[k] = into_b;
-    out_a[k] = atom_int(into_a);
-    out_b[k] = atom_int(into_b);
-}
-
-void put_values(atom* out, const zygomix_value* values, int from, int to)
-{
-#pragma GCC unroll 4
-    for (int i = from; i < to; ++i)
-        out[i] = atom_int(values[i]);
-}
-
-}  // namespace
-
-zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, atom* out_a, atom* out_b)
-{
-    // A segment length of 0 or less exchanges nothing: both parents are surplus.
-    const int len_a = x->len_a;
-    const int len_b = x->len_b;
-    const int common = length <= 0 ? 0 : len_a < len_b ? len_a : len_b;
-    put_values(out_a, x->parent_a, common, len_a);
-    put_values(out_b, x->parent_b, common, len_b);
-
-    // One draw from stream 0 per segment, segments of `length` from the
-    // first element. The state stays in a local: stores to the lists could
-    // otherwise alias it.
-    const uint32_t threshold = draw_threshold(x->probability);
-    uint32_t state = seed[0];
-    if (length == 1) {
-#pragma GCC unroll 4
-        for (int k = 0; k < common; ++k) {
-            state = generator_step(state);
-            exchange_at(x, k, swap_mask(state, threshold), out_a, out_b);
-        }
-    } else {
-        for (int start = 0; start < common; start += length) {
-            state = generator_step(state);
-            const bits swap = swap_mask(state, threshold);
-            const int end = common - start < length ? common : start + length;
-#pragma GCC unroll 4
-            for (int k = start; k < end; ++k)
-                exchange_at(x, k, swap, out_a, out_b);
-        }
-    }
-    seed[0] = state;
-    return {x->len_a, x->len_b};
 }

@@ -16,8 +16,9 @@ struct zygomix_object {
     object_header header;  // first, so the record is also a host object
     void* proxy_b;         // inlet 1: parent B
     void* proxy_seg;       // inlet 2: segment length; mode 0 only, else null
-    host_long inlet_num;   // written by the host before each handler call;
-                           // the 64-bit module asks proxy_getinlet instead
+    host_long inlet_num;   // a proxy's number while its message arrives; the
+                           // 32-bit module reads it once and puts 0 back, the
+                           // 64-bit module asks proxy_getinlet instead
     int16_t have_a;        // a parent A has been sent on; gates bang
     int16_t have_b;        // a parent B has arrived
     zygomix_value parent_a[ZYGOMIX_CAPACITY];

@@ -88,3 +88,9 @@ inline atom atom_int(host_int v)
     a.w.i = v;
     return a;
 }
+
+// The list element the core builds for this host.
+inline void zygomix_put(atom* out, host_int v)
+{
+    *out = atom_int(v);
+}

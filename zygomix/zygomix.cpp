@@ -1,18 +1,12 @@
 #include "zygomix/zygomix.h"
 
-#include "core/exchange.h"
-#include "core/segment_length.h"
+#include "core/messages.h"
 #include "host/maxapi.h"
 
 void* zygomix_class;
 
 namespace {
 
-constexpr int16_t DEFAULT_MODE = 1;
-constexpr host_int DEFAULT_PERCENT = 5;
-constexpr int16_t MAX_MODE = 16;
-
-constexpr host_long INLET_A = 0, INLET_B = 1, INLET_SEG = 2;
 constexpr host_long ASSIST_INLET = 1, ASSIST_OUTLET = 2;
 
 struct assist_text {
@@ -29,111 +23,57 @@ constexpr assist_text ASSIST_TEXTS[] = {
     {ASSIST_OUTLET, 1, "List of int - child B"},
 };
 
-// Everything the constructor does not set starts cleared, so an element no
-// list has written reads as 0. A plain loop: no call into the C runtime.
-void clear_state(zygomix_object* x)
-{
-    auto* bytes = reinterpret_cast<volatile unsigned char*>(x);
-    for (unsigned i = sizeof(x->header); i < sizeof(*x); ++i)
-        bytes[i] = 0;
-}
-
-int16_t settle_mode(host_int m)
-{
-    if (m < 0 || m > MAX_MODE) {
-        error("Zygomix: mode argument must be 0 to 16");
-        return m < 0 ? 0 : MAX_MODE;
-    }
-    return static_cast<int16_t>(m);
-}
-
-float settle_probability(host_int percent)
-{
-    if (percent < 0) {
-        error("Zygomix: probability argument < 0");
-        percent = 0;
-    } else if (percent > 100) {
-        error("Zygomix: probability argument > 100");
-        percent = 100;
-    }
-    return static_cast<float>(static_cast<double>(percent) / 100.0);
-}
-
-// The inlet the message being handled came through. The 64-bit host asks to
-// be asked: the number it writes into the record is reset after a proxy's
-// message, and stale while a message re-enters the left inlet.
-host_long current_inlet(zygomix_object* x)
+// The inlet the message being handled came through, read once as it arrives.
+// A proxy writes its number before its own message and 0 only after it, and
+// the left inlet writes nothing: the 32-bit module puts 0 back at once, so a
+// message that comes back into the left inlet while this one sends reads 0.
+// The 64-bit host answers for the innermost message itself.
+host_long take_inlet(zygomix_object* x)
 {
 #if defined(ZYGOMIX_HOST64)
     return proxy_getinlet(x);
 #else
-    return x->inlet_num;
+    const host_long inlet = x->inlet_num;
+    x->inlet_num = ZYGOMIX_INLET_A;
+    return inlet;
 #endif
 }
 
-void send_parent_a(zygomix_object* x)
-{
-    atom out[ZYGOMIX_CAPACITY];
-#pragma GCC unroll 4
-    for (int i = 0; i < x->len_a; ++i)
-        out[i] = atom_int(x->parent_a[i]);
-    outlet_list(x->out_a, nullptr, x->len_a, out);
-    x->have_a = 1;
-}
-
-void recombine(zygomix_object* x)
-{
-    atom out_a[ZYGOMIX_CAPACITY];
-    atom out_b[ZYGOMIX_CAPACITY];
-    const int16_t length = zygomix_segment_length(x);
-    const zygomix_counts counts = zygomix_exchange(x, length, out_a, out_b);
-    outlet_list(x->out_b, nullptr, counts.b, out_b);
-    outlet_list(x->out_a, nullptr, counts.a, out_a);
-    x->have_a = 1;
-}
-
 }  // namespace
+
+// What the core needs of the host: its atoms go out as they are.
+void zygomix_send(void* outlet, int16_t count, atom* atoms)
+{
+    outlet_list(outlet, nullptr, count, atoms);
+}
+
+void zygomix_report(zygomix_object*, const char* format, long value)
+{
+    error(format, value);
+}
 
 zygomix_object* zygomix_new(void*, host_count argc, atom* argv)
 {
     auto* x = static_cast<zygomix_object*>(newobject(zygomix_class));
     if (!x)
         return nullptr;
-    clear_state(x);
-
-    x->mode = DEFAULT_MODE;
-    host_int percent = DEFAULT_PERCENT;
-    if (argc >= 1) {
-        if (argv[0].type != ATOM_INT) {
-            error("Zygomix: argument must be int");
-        } else {
-            x->mode = settle_mode(argv[0].w.i);
-            if (argc >= 2) {
-                if (argv[1].type != ATOM_INT)
-                    error("Zygomix: argument must be int");
-                else
-                    percent = argv[1].w.i;
-            }
-        }
-    }
-    x->probability = settle_probability(percent);
+    zygomix_argument args[2];
+    const host_count n = argc < 2 ? argc : static_cast<host_count>(2);
+    for (host_count i = 0; i < n; ++i)
+        args[i] = {argv[i].type == ATOM_INT, argv[i].w.i};
+    zygomix_settle(x, n, args);
 
     // Each proxy goes left of the ones before it, so the highest number comes first.
     if (x->mode == 0) {
-        x->proxy_seg = proxy_new(x, INLET_SEG, &x->inlet_num);
-        x->proxy_b = proxy_new(x, INLET_B, &x->inlet_num);
+        x->proxy_seg = proxy_new(x, ZYGOMIX_INLET_SEG, &x->inlet_num);
+        x->proxy_b = proxy_new(x, ZYGOMIX_INLET_B, &x->inlet_num);
     } else {
-        x->proxy_b = proxy_new(x, INLET_B, &x->inlet_num);
+        x->proxy_b = proxy_new(x, ZYGOMIX_INLET_B, &x->inlet_num);
         x->proxy_seg = nullptr;
     }
     // Likewise outlets: the last one made is outlet 0.
     x->out_b = listout(x);
     x->out_a = listout(x);
-
-    x->seg_value_set = 0;
-    x->have_b = 0;
-    x->seg_list_set = 0;
-    x->have_a = 0;
     return x;
 }
 
@@ -147,71 +87,32 @@ void zygomix_free(zygomix_object* x)
 
 void zygomix_bang(zygomix_object* x)
 {
-    if (!x->have_a)
-        return;
-    if (!x->have_b)
-        send_parent_a(x);
-    else
-        recombine(x);
+    take_inlet(x);  // a bang does the same at every inlet
+    zygomix_trigger<atom>(x);
 }
 
 void zygomix_int(zygomix_object* x, host_int value)
 {
-    if (current_inlet(x) != INLET_SEG)
-        return;
-    x->seg_value = value;
-    x->seg_value_set = 1;
-    x->seg_list_set = 0;
+    zygomix_number(x, take_inlet(x), value);
 }
 
 void zygomix_list(zygomix_object* x, void*, host_count argc, atom* argv)
 {
-    zygomix_value* values;
-    const host_long inlet = current_inlet(x);
-    if (inlet != INLET_A && inlet != INLET_B && inlet != INLET_SEG)
+    const host_long inlet = take_inlet(x);
+    int16_t count;
+    zygomix_value* values = zygomix_store(x, inlet, argc, &count);
+    if (!values)
         return;
-
-    int16_t count = 0;
-    if (argc > ZYGOMIX_CAPACITY) {
-        error("Zygomix: list truncated to 32 elements");
-        count = ZYGOMIX_CAPACITY;
-    } else if (argc > 0) {
-        count = static_cast<int16_t>(argc);
-    }
-
-    switch (inlet) {
-    case INLET_A:
-        x->len_a = count;
-        values = x->parent_a;
-        break;
-    case INLET_B:
-        x->len_b = count;
-        x->have_b = 1;
-        values = x->parent_b;
-        break;
-    default:
-        x->seg_list_len = count;
-        x->seg_list_set = 1;
-        values = x->seg_list;
-        break;
-    }
-
     const atom* const end = argv + count;
 #pragma GCC unroll 4
     for (const atom* a = argv; a != end; ++a, ++values) {
         if (a->type != ATOM_INT) {
-            error("element %ld of List not an integer", static_cast<long>(a - argv + 1));
+            zygomix_not_integer(x, static_cast<long>(a - argv + 1));
             return;
         }
         *values = a->w.i;
     }
-
-    if (inlet != INLET_A)
-        return;
-    if (!x->have_b)
-        send_parent_a(x);
-    else
-        recombine(x);
+    zygomix_stored<atom>(x, inlet);
 }
 
 void zygomix_assist(zygomix_object*, void*, host_long kind, host_long index, char* text)

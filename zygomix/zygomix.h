@@ -1,4 +1,5 @@
-// The zygomix class: registration, lifecycle and message handlers.
+// The zygomix class for Max: registration, lifecycle and one handler per
+// message, over what core/messages.h does.
 #pragma once
 
 #include <cstdint>
