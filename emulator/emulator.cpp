@@ -90,7 +90,6 @@ struct Instance {
     void* record;
     std::vector<Proxy*> proxies;  // in order of creation
     std::vector<std::unique_ptr<Outlet>> outlets;
-    host_long* inlet_num = nullptr;
     host_long inlet = 0;             // of the innermost message being handled
     Connection* first_in = nullptr;  // connections into this object
     size_t slot = 0;                 // its place in the host's list of instances
@@ -201,24 +200,32 @@ Proxy* proxy_at(Instance* inst, int inlet)
     return inlet == 0 ? nullptr : inst->proxies[inst->proxies.size() - static_cast<size_t>(inlet)];
 }
 
-void dispatch(Instance* inst, const char* selector, host_count argc, atom* argv)
+void dispatch(Instance* inst, int inlet, const char* selector, host_count argc, atom* argv)
 {
-    void* x = inst->record;
+    emu::MethodCall request{emu::MethodCall::BANG, nullptr, inst->record, selector};
+    request.inlet = inlet;
     const Class* cls = inst->cls;
     if (std::strcmp(selector, "bang") == 0 && cls->bang) {
-        call({emu::MethodCall::BANG, cls->bang, x, selector});
+        request.method = cls->bang;
+        call(request);
         return;
     }
     if (std::strcmp(selector, "int") == 0 && cls->integer && argc >= 1 &&
         argv[0].type == ATOM_INT) {
-        emu::MethodCall request{emu::MethodCall::INTEGER, cls->integer, x, selector};
+        request.kind = emu::MethodCall::INTEGER;
+        request.method = cls->integer;
         request.value = argv[0].w.i;
         call(request);
         return;
     }
     const Method* m = find_method(cls, selector);
     if (m && unparsed(*m)) {
-        call({emu::MethodCall::UNPARSED, m->fn, x, m->name.c_str(), argc, argv});
+        request.kind = emu::MethodCall::UNPARSED;
+        request.method = m->fn;
+        request.selector = m->name.c_str();
+        request.argc = argc;
+        request.argv = argv;
+        call(request);
         return;
     }
     not_understood(inst, selector);
@@ -230,19 +237,11 @@ void deliver(Instance* inst, int inlet, const char* selector, host_count argc, a
     Proxy* p = proxy_at(inst, inlet);
     const host_long outer = inst->inlet;
     inst->inlet = inlet;
-#if defined(ZYGOMIX_HOST64)
     if (p)
         *p->inlet_num = p->number;
-    dispatch(inst, selector, argc, argv);
+    dispatch(inst, inlet, selector, argc, argv);
     if (p)
         *p->inlet_num = 0;
-#else
-    if (p)
-        *p->inlet_num = p->number;
-    else if (inst->inlet_num)
-        *inst->inlet_num = 0;
-    dispatch(inst, selector, argc, argv);
-#endif
     inst->inlet = outer;
 }
 
@@ -339,7 +338,6 @@ void* proxy_new(void* owner, host_long number, host_long* inlet_num)
     Instance* inst = instance_of(owner);
     auto* p = new Proxy{inst, number, inlet_num};
     inst->proxies.push_back(p);
-    inst->inlet_num = inlet_num;
     ++h.live_proxies;
     return p;
 }

@@ -49,11 +49,10 @@ EMU_API int outlet_count(void* object);
 // have takes nothing. A selector the class does not bind brings the console
 // line `NAME: doesn't understand "SEL"`.
 //
-// The record's inlet number is written as the host of the build writes it.
-// The 32-bit host: before every handler call, 0 for the left inlet, the
-// proxy's number for the others. The 64-bit host: a proxy writes its number
-// before its message and 0 after it, and the left inlet writes nothing;
-// proxy_getinlet answers the inlet of the innermost message being handled.
+// The record's inlet number is written as every Max writes it: a proxy
+// writes its number before its message and 0 after it, and the left inlet
+// writes nothing. The 64-bit host's proxy_getinlet answers the inlet of the
+// innermost message being handled.
 EMU_API void send(void* object, int inlet, const char* selector, host_count argc, atom* argv);
 EMU_API void send_bang(void* object, int inlet);
 EMU_API void send_int(void* object, int inlet, host_int value);
@@ -104,6 +103,7 @@ struct MethodCall {
     host_long assist_index = 0;
     char* text = nullptr;
     void* made = nullptr;            // CONSTRUCTOR: what it returned
+    int inlet = 0;                   // BANG, INTEGER, UNPARSED: where the message came in
 };
 // Makes the call as its kind says.
 EMU_API void call_method(MethodCall& call);

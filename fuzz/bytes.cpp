@@ -24,10 +24,22 @@ int32_t Bytes::i32()
     return static_cast<int32_t>(lo | static_cast<uint32_t>(u16()) << 16);
 }
 
-int32_t Bytes::value()
+int64_t Bytes::i64()
+{
+    const uint64_t lo = static_cast<uint32_t>(i32());
+    return static_cast<int64_t>(lo | static_cast<uint64_t>(static_cast<uint32_t>(i32())) << 32);
+}
+
+host_int Bytes::value()
 {
     const uint8_t b = u8();
-    return b < 0xf0 ? b - 32 : i32();
+    if (b < 0xf0)
+        return b - 32;
+#if defined(ZYGOMIX_HOST64)
+    if (b >= 0xf8)
+        return i64();
+#endif
+    return i32();
 }
 
 int16_t Bytes::tag()
@@ -42,27 +54,31 @@ int16_t Bytes::tag()
     return static_cast<int16_t>(u16());
 }
 
-int16_t Bytes::count(int small)
+host_count Bytes::count(int small)
 {
     const uint8_t b = u8();
     if (b < 0xf0)
-        return static_cast<int16_t>(b % small);
+        return static_cast<host_count>(b % small);
     switch (b & 3) {
     case 0:
         return 32767;
     case 1:
         return -1;
     case 2:
+#if defined(ZYGOMIX_HOST64)
+        if (u8() & 1)
+            return 0x10000 + u16();
+#endif
         return static_cast<int16_t>(u16());
     default:
-        return static_cast<int16_t>(ZYGOMIX_CAPACITY + 1 + u8());
+        return static_cast<host_count>(ZYGOMIX_CAPACITY + 1 + u8());
     }
 }
 
-std::vector<atom> Bytes::atoms(int16_t count)
+std::vector<atom> Bytes::atoms(host_count count)
 {
     std::vector<atom> out;
-    for (int k = 0; k < count; ++k) {
+    for (host_count k = 0; k < count; ++k) {
         atom a;
         if (k < ZYGOMIX_CAPACITY + 8) {
             a.type = tag();

@@ -18,14 +18,17 @@ struct Bytes {
     uint8_t u8();
     uint16_t u16();
     int32_t i32();
-    // Mostly small values, where the segment lengths, modes and percentages are.
-    int32_t value();
+    int64_t i64();
+    // Mostly small values, where the segment lengths, modes and percentages
+    // are; for the 64-bit host also values beyond 32 bits.
+    host_int value();
     // Mostly an integer; also a float, a symbol or any tag.
     int16_t tag();
-    // Below `small` mostly; also the host's largest count, negative ones and any.
-    int16_t count(int small);
+    // Below `small` mostly; also the 32-bit host's largest count, negative
+    // ones and any, for the 64-bit host up to 2^17.
+    host_count count(int small);
     // The first atoms come from the input, the rest are integers.
-    std::vector<atom> atoms(int16_t count);
+    std::vector<atom> atoms(host_count count);
 };
 
 }  // namespace fuzz

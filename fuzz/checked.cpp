@@ -111,7 +111,7 @@ void on_list(void*, void* object, int outlet, int16_t argc, const atom* argv)
 {
     trace("  out %d:", outlet);
     for (int k = 0; k < argc; ++k)
-        trace(" %d", int32_t{argv[k].w.i});
+        trace(" %lld", static_cast<long long>(argv[k].w.i));
     trace("\n");
     CHECK(!frames.empty(), "a list left outlet %d outside any handler", outlet);
     Frame& f = frames.back();
@@ -128,8 +128,9 @@ void on_list(void*, void* object, int outlet, int16_t argc, const atom* argv)
           outlet, argc, e.values.size());
     for (int k = 0; k < argc; ++k)
         CHECK(argv[k].w.i == e.values[static_cast<size_t>(k)],
-              "outlet %d, atom %d is %d, want %d", outlet, k, int32_t{argv[k].w.i},
-              e.values[static_cast<size_t>(k)]);
+              "outlet %d, atom %d is %lld, want %lld", outlet, k,
+              static_cast<long long>(argv[k].w.i),
+              static_cast<long long>(e.values[static_cast<size_t>(k)]));
     // Nothing has changed since the call worked out what it sends.
     check_record(*f.x, slot_of(f.x).want, "while sending");
     check_seed("while sending");
@@ -253,16 +254,21 @@ void checked_message(emu::MethodCall& c)
 {
     auto* x = static_cast<zygomix_object*>(c.object);
     enter(x, "before a message");
-    CHECK(x->inlet_num >= 0 && x->inlet_num < emu::inlet_count(x), "%s at inlet %d", c.selector,
-          x->inlet_num);
+    CHECK(c.inlet >= 0 && c.inlet < emu::inlet_count(x), "%s at inlet %d", c.selector, c.inlet);
+#if !defined(ZYGOMIX_HOST64)
+    // A proxy has just written its number; at the left inlet the field holds
+    // the 0 that every message before put back.
+    CHECK(x->inlet_num == c.inlet, "%s at inlet %d finds %ld in the field", c.selector, c.inlet,
+          long{x->inlet_num});
+#endif
     zygomix_object& want = slot_of(x).want;
     Expected expect;
     if (c.kind == emu::MethodCall::BANG)
         model_bang(want, expect);
     else if (c.kind == emu::MethodCall::INTEGER)
-        model_int(want, x->inlet_num, c.value);
+        model_int(want, c.inlet, c.value);
     else if (std::strcmp(c.selector, "list") == 0)
-        model_list(want, x->inlet_num, c.argc, c.argv, expect);
+        model_list(want, c.inlet, c.argc, c.argv, expect);
     else
         fail("the class took \"%s\"", c.selector);
     run(c, x, std::move(expect), "after a message");
@@ -282,11 +288,11 @@ void checked_assist(emu::MethodCall& c)
     run(c, x, {}, "after assist");
     const char* want = assist_text(c.assist_kind, c.assist_index);
     const size_t written = want ? std::strlen(want) + 1 : 0;
-    CHECK(std::memcmp(buffer, want ? want : "", written) == 0, "assist %d %d: wrong text",
-          c.assist_kind, c.assist_index);
+    CHECK(std::memcmp(buffer, want ? want : "", written) == 0, "assist %ld %ld: wrong text",
+          long{c.assist_kind}, long{c.assist_index});
     for (size_t k = written; k < ASSIST_SIZE; ++k)
-        CHECK(buffer[k] == ASSIST_FILL, "assist %d %d: byte %zu written", c.assist_kind,
-              c.assist_index, k);
+        CHECK(buffer[k] == ASSIST_FILL, "assist %ld %ld: byte %zu written", long{c.assist_kind},
+              long{c.assist_index}, k);
     std::memcpy(host_buffer, buffer, written);
     std::free(buffer);
 }
@@ -332,7 +338,7 @@ zygomix_object* object_at(int slot)
     return slots[slot].x;
 }
 
-void create(int slot, int16_t argc, atom* argv, bool refuse)
+void create(int slot, host_count argc, atom* argv, bool refuse)
 {
     CHECK(!slots[slot].x, "slot %d is taken", slot);
     pending_slot = slot;

@@ -19,7 +19,7 @@ void start();
 // The object in a slot, or null.
 zygomix_object* object_at(int slot);
 // Makes an object into an empty slot; with `refuse`, newobject yields nothing.
-void create(int slot, int16_t argc, atom* argv, bool refuse);
+void create(int slot, host_count argc, atom* argv, bool refuse);
 void destroy(int slot);
 
 // A console line the host itself must print for the coming message.

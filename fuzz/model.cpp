@@ -20,9 +20,9 @@ uint32_t draw()
     return model_seed & 0x7fffffffu;
 }
 
-int16_t low16(int32_t v)
+int16_t low16(zygomix_value v)
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v)));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<std::make_unsigned_t<zygomix_value>>(v)));
 }
 
 void console(Expected& e, std::string text)
@@ -30,7 +30,7 @@ void console(Expected& e, std::string text)
     e.events.push_back({true, 0, {}, std::move(text)});
 }
 
-void list(Expected& e, int outlet, std::vector<int32_t> values)
+void list(Expected& e, int outlet, std::vector<zygomix_value> values)
 {
     e.events.push_back({false, outlet, std::move(values), {}});
 }
@@ -39,7 +39,7 @@ void list(Expected& e, int outlet, std::vector<int32_t> values)
 // not one is reported and ends the reading. An integer outside its range is
 // reported and taken as the nearer end.
 struct Argument {
-    int32_t fallback, low, high;
+    host_int fallback, low, high;
     const char* below;
     const char* above;
 };
@@ -90,8 +90,8 @@ void recombine(zygomix_object& w, Expected& e)
 {
     const int length = segment_length(w);
     const int common = std::min(w.len_a, w.len_b);
-    const int32_t* below_a = w.parent_a;
-    const int32_t* below_b = w.parent_b;
+    const zygomix_value* below_a = w.parent_a;
+    const zygomix_value* below_b = w.parent_b;
     if (length > 0) {
         const double probability = w.probability;
         for (int start = 0; start < common; start += length) {
@@ -104,8 +104,8 @@ void recombine(zygomix_object& w, Expected& e)
         below_a = w.child_a;
         below_b = w.child_b;
     }
-    std::vector<int32_t> a(below_a, below_a + common);
-    std::vector<int32_t> b(below_b, below_b + common);
+    std::vector<zygomix_value> a(below_a, below_a + common);
+    std::vector<zygomix_value> b(below_b, below_b + common);
     a.insert(a.end(), w.parent_a + common, w.parent_a + w.len_a);
     b.insert(b.end(), w.parent_b + common, w.parent_b + w.len_b);
     list(e, 1, b);
@@ -123,9 +123,9 @@ void trigger(zygomix_object& w, Expected& e)
 
 }  // namespace
 
-zygomix_object model_new(int16_t argc, const atom* argv, Expected& e)
+zygomix_object model_new(host_count argc, const atom* argv, Expected& e)
 {
-    int32_t value[ARGUMENT_COUNT];
+    host_int value[ARGUMENT_COUNT];
     for (int k = 0; k < ARGUMENT_COUNT; ++k)
         value[k] = ARGUMENTS[k].fallback;
     for (int k = 0; k < ARGUMENT_COUNT && k < argc; ++k) {
@@ -134,7 +134,7 @@ zygomix_object model_new(int16_t argc, const atom* argv, Expected& e)
             break;
         }
         const Argument& a = ARGUMENTS[k];
-        const int32_t given = argv[k].w.i;
+        const host_int given = argv[k].w.i;
         value[k] = std::clamp(given, a.low, a.high);
         if (given != value[k])
             console(e, value[k] == a.low ? a.below : a.above);
@@ -145,16 +145,16 @@ zygomix_object model_new(int16_t argc, const atom* argv, Expected& e)
     return w;
 }
 
-void model_list(zygomix_object& w, int32_t inlet, int16_t argc, const atom* argv, Expected& e)
+void model_list(zygomix_object& w, int inlet, host_count argc, const atom* argv, Expected& e)
 {
-    int count = argc < 0 ? 0 : argc;
+    int count = argc < 0 ? 0 : argc > CAP ? CAP + 1 : static_cast<int>(argc);
     if (count > CAP) {
         console(e, "Zygomix: list truncated to 32 elements");
         count = CAP;
     }
     // Each inlet's list, its count and the flag that says it came.
     struct Into {
-        int32_t* values;
+        zygomix_value* values;
         int16_t* count;
         int16_t* flag;
     };
@@ -184,7 +184,7 @@ void model_bang(zygomix_object& w, Expected& e)
         trigger(w, e);
 }
 
-void model_int(zygomix_object& w, int32_t inlet, int32_t value)
+void model_int(zygomix_object& w, int inlet, host_int value)
 {
     if (inlet != 2)
         return;
@@ -193,13 +193,13 @@ void model_int(zygomix_object& w, int32_t inlet, int32_t value)
     w.seg_list_set = 0;
 }
 
-bool understood(const char* selector, int16_t argc, const atom* argv)
+bool understood(const char* selector, host_count argc, const atom* argv)
 {
     return std::strcmp(selector, "bang") == 0 || std::strcmp(selector, "list") == 0 ||
            (std::strcmp(selector, "int") == 0 && argc >= 1 && argv[0].type == ATOM_INT);
 }
 
-const char* assist_text(int32_t kind, int32_t index)
+const char* assist_text(host_long kind, host_long index)
 {
     static const char* const TEXTS[2][3] = {
         {"List of int or bang - parent A, trig zygomix", "List of int - parent B",

@@ -18,7 +18,7 @@ constexpr int CAP = ZYGOMIX_CAPACITY;
 struct Event {
     bool console;
     int outlet;
-    std::vector<int32_t> values;
+    std::vector<zygomix_value> values;
     std::string text;
 };
 
@@ -32,17 +32,18 @@ extern uint32_t model_seed;
 
 // A new object's record: cleared, but for the mode and probability its
 // arguments give. The handles are the host's and are left null.
-zygomix_object model_new(int16_t argc, const atom* argv, Expected& e);
-// A list at an inlet (the one the host stamped), a bang, an int.
-void model_list(zygomix_object& w, int32_t inlet, int16_t argc, const atom* argv, Expected& e);
+zygomix_object model_new(host_count argc, const atom* argv, Expected& e);
+// A list at an inlet (the one the host delivered it to), a bang, an int.
+// Values are the host's integers, whole at either width.
+void model_list(zygomix_object& w, int inlet, host_count argc, const atom* argv, Expected& e);
 void model_bang(zygomix_object& w, Expected& e);
-void model_int(zygomix_object& w, int32_t inlet, int32_t value);
+void model_int(zygomix_object& w, int inlet, host_int value);
 
 // Whether the class takes the message at all; else the host says so.
-bool understood(const char* selector, int16_t argc, const atom* argv);
+bool understood(const char* selector, host_count argc, const atom* argv);
 
 // The assistance text for a kind (1 inlet, 2 outlet) and index, or null.
-const char* assist_text(int32_t kind, int32_t index);
+const char* assist_text(host_long kind, host_long index);
 
 // The host's log of loading the class, of making an object of a mode and of
 // freeing it.

@@ -33,12 +33,12 @@ int inlet_of(Bytes& in, zygomix_object* x)
     return in.u8() % emu::inlet_count(x);
 }
 
-void trace_atoms(int16_t argc, const std::vector<atom>& args)
+void trace_atoms(host_count argc, const std::vector<atom>& args)
 {
-    trace(" (%d)", argc);
+    trace(" (%ld)", long{argc});
     for (size_t k = 0; k < args.size() && k < CAP + 1; ++k) {
         if (args[k].type == ATOM_INT)
-            trace(" %d", int32_t{args[k].w.i});
+            trace(" %lld", static_cast<long long>(args[k].w.i));
         else
             trace(" <tag %d>", args[k].type);
     }
@@ -50,7 +50,7 @@ void op_new(Bytes& in, bool refuse)
     const int slot = pick(in);
     if (object_at(slot))
         destroy(slot);
-    const int16_t argc = in.count(6);
+    const host_count argc = in.count(6);
     std::vector<atom> args = in.atoms(argc);
     trace("new o%d%s", slot, refuse ? " (no record)" : "");
     trace_atoms(argc, args);
@@ -61,7 +61,7 @@ void op_send(Bytes& in, int slot, const char* selector, int small)
 {
     zygomix_object* x = object_at(slot);
     const int inlet = inlet_of(in, x);
-    const int16_t argc = in.count(small);
+    const host_count argc = in.count(small);
     std::vector<atom> args = in.atoms(argc);
     trace("o%d %d %s", slot, inlet, selector);
     trace_atoms(argc, args);
@@ -80,12 +80,12 @@ void op_other(Bytes& in, int slot)
 void op_assist(Bytes& in, zygomix_object* x, int slot)
 {
     char text[emu::ASSIST_BUFFER];
-    const int32_t kind = in.value();
-    const int32_t index = in.value();
-    trace("assist o%d %d %d\n", slot, kind, index);
+    const host_long kind = static_cast<host_long>(in.value());
+    const host_long index = static_cast<host_long>(in.value());
+    trace("assist o%d %ld %ld\n", slot, long{kind}, long{index});
     const char* want = assist_text(kind, index);
-    CHECK(emu::assist(x, kind, index, text) == (want != nullptr), "assist %d %d: %s", kind,
-          index, want ? "no text" : "a text");
+    CHECK(emu::assist(x, kind, index, text) == (want != nullptr), "assist %ld %ld: %s",
+          long{kind}, long{index}, want ? "no text" : "a text");
 }
 
 void play(Bytes& in)
@@ -102,8 +102,8 @@ void play(Bytes& in)
             op_send(in, slot, "list", CAP + 8);
         } else if (op == 2) {
             const int inlet = inlet_of(in, x);
-            const int32_t value = in.value();
-            trace("o%d %d int %d\n", slot, inlet, value);
+            const host_int value = in.value();
+            trace("o%d %d int %lld\n", slot, inlet, static_cast<long long>(value));
             emu::send_int(x, inlet, value);
         } else if (op == 3) {
             const int inlet = inlet_of(in, x);

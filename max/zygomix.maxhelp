@@ -136,10 +136,10 @@
 					"patching_rect" : [
 						135.0,
 						140.0,
-						150.0,
-						20.0
+						250.0,
+						34.0
 					],
-					"text" : "parent A: recombines"
+					"text" : "parent A: passes through unchanged until a parent B is stored, then recombines"
 				}
 			},
 			{
@@ -576,7 +576,7 @@
 						740.0,
 						20.0
 					],
-					"text" : "zygomix 1.0. Copyright 2026 the zygomix developers. Released under the BSD 3-Clause license (see LICENSE)."
+					"text" : "zygomix 1.0.0. Copyright 2026 the zygomix developers. Released under the BSD 3-Clause license (see LICENSE)."
 				}
 			}
 		],
