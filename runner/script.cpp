@@ -17,19 +17,21 @@ namespace script {
 namespace {
 
 constexpr const char* CLASS_NAME = "zygomix";
-// The 32-bit host counts a message's atoms in 16 bits; the 64-bit host's
-// count is a long, and no line is long enough to reach this.
-#if defined(ZYGOMIX_HOST64)
-constexpr long MAX_ATOMS = 1L << 20;
-#else
-constexpr long MAX_ATOMS = 32767;
+// The 32-bit host counts a message's atoms in 16 bits: every build takes
+// the statements that host can. The test of the 64-bit host's long count
+// builds a runner with more.
+#ifndef ZYGOMIX_RUN_MAX_ATOMS
+#define ZYGOMIX_RUN_MAX_ATOMS 32767
 #endif
+constexpr long MAX_ATOMS = ZYGOMIX_RUN_MAX_ATOMS;
+static_assert(MAX_ATOMS <= std::numeric_limits<host_count>::max(), "the host counts atoms");
 // Room for the longest list of 32-bit integers; a statement holds no more
 // memory than a few times this.
 constexpr size_t MAX_LINE = 1 << 20;
 
-// Every object costs the host memory; a patch has far fewer.
+// Every object and connection costs the host memory; a patch has far fewer.
 constexpr size_t MAX_OBJECTS = 10000;
+constexpr size_t MAX_CONNECTIONS = 100000;
 
 struct Player {
     std::FILE* out;
@@ -41,6 +43,9 @@ struct Player {
         long made;
     };
     std::unordered_map<void*, Name> names;
+    // Connections between two objects, either way, under both.
+    std::unordered_map<void*, std::unordered_map<void*, size_t>> links;
+    size_t connected = 0;
     std::string reason;  // set when a statement is malformed
     int write_error = 0;  // errno of the first output that failed
 
@@ -112,45 +117,61 @@ std::vector<std::string> split(const std::string& line)
     return tokens;
 }
 
-bool all_of(const std::string& s, size_t from, const char* allowed)
+size_t digits_from(const std::string& t, size_t i)
 {
-    for (size_t i = from; i < s.size(); ++i)
-        if (s[i] == '\0' || !std::strchr(allowed, s[i]))
-            return false;
-    return from < s.size();
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    return i;
 }
 
-bool looks_integer(const std::string& t)
-{
-    return all_of(t, t[0] == '-' ? 1 : 0, "0123456789");
-}
+enum class Number { NONE, INTEGER, FLOAT };
 
-bool looks_float(const std::string& t)
+// What the whole token is, as a message box reads it: -?D+ an integer,
+// -?D+.D*, -?.D+ or either with an exponent e[+-]?D+ (also after D+) a float;
+// anything else a symbol.
+Number number_kind(const std::string& t)
 {
-    return t.find_first_of("0123456789") != std::string::npos &&
-           t.find_first_of(".eE") != std::string::npos && all_of(t, 0, "0123456789.eE+-");
+    const size_t sign = !t.empty() && t[0] == '-' ? 1 : 0;
+    size_t i = digits_from(t, sign);
+    size_t mantissa = i - sign;
+    bool point = false;
+    if (i < t.size() && t[i] == '.') {
+        point = true;
+        const size_t after = digits_from(t, i + 1);
+        mantissa += after - i - 1;
+        i = after;
+    }
+    if (mantissa == 0)
+        return Number::NONE;
+    if (i == t.size())
+        return point ? Number::FLOAT : Number::INTEGER;
+    if (t[i] != 'e' && t[i] != 'E')
+        return Number::NONE;
+    i += i + 1 < t.size() && (t[i + 1] == '+' || t[i + 1] == '-') ? 2 : 1;
+    const size_t exponent = digits_from(t, i);
+    return exponent > i && exponent == t.size() ? Number::FLOAT : Number::NONE;
 }
 
 // An integer token that fits T.
 template <class T>
 bool parse_int(const std::string& t, T& value)
 {
-    if (t.empty() || !looks_integer(t))
+    if (number_kind(t) != Number::INTEGER)
         return false;
     errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(t.c_str(), &end, 10);
-    if (errno == ERANGE || *end || v < std::numeric_limits<T>::min() ||
-        v > std::numeric_limits<T>::max())
+    const long long v = std::strtoll(t.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
         return false;
     value = static_cast<T>(v);
     return true;
 }
 
-// Integers and floats at the host's widths.
+// Integers and floats at the host's widths; one too large for its type is an
+// error.
 bool parse_atom(Player& p, const std::string& t, atom& a)
 {
-    if (looks_integer(t)) {
+    switch (number_kind(t)) {
+    case Number::INTEGER: {
         // The atom may be packed: its word may not be bound to a reference.
         host_int v;
         if (!parse_int(t, v))
@@ -158,14 +179,16 @@ bool parse_atom(Player& p, const std::string& t, atom& a)
         a = atom_int(v);
         return true;
     }
-    if (looks_float(t)) {
-        char* end = nullptr;
-        const double v = std::strtod(t.c_str(), &end);
-        if (*end || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<host_float>::max())
+    case Number::FLOAT: {
+        const double v = std::strtod(t.c_str(), nullptr);
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<host_float>::max())
             return p.fail("bad number \"" + t + "\"");
         a.type = ATOM_FLOAT;
         a.w.f = static_cast<host_float>(v);
         return true;
+    }
+    case Number::NONE:
+        break;
     }
     a.type = ATOM_SYMBOL;
     a.w.sym = emu::symbol(t.c_str());
@@ -227,6 +250,16 @@ bool do_free(Player& p, const std::vector<std::string>& t)
     if (!object)
         return p.fail("no object \"" + t[1] + "\"");
     emu::destroy(object);
+    // Its connections go with it, both ways.
+    auto links = p.links.find(object);
+    if (links != p.links.end()) {
+        for (const auto& peer : links->second) {
+            p.connected -= peer.second;
+            if (peer.first != object)
+                p.links.find(peer.first)->second.erase(object);
+        }
+        p.links.erase(links);
+    }
     auto named = p.names.find(object);
     p.objects.erase(named->second.made);
     p.names.erase(named);
@@ -251,7 +284,13 @@ bool do_connect(Player& p, const std::vector<std::string>& t)
         return p.fail("\"" + t[1] + "\" has no outlet " + t[2]);
     if (inlet < 0 || inlet >= emu::inlet_count(to))
         return p.fail("\"" + t[3] + "\" has no inlet " + t[4]);
+    if (p.connected >= MAX_CONNECTIONS)
+        return p.fail("more than " + std::to_string(MAX_CONNECTIONS) + " connections");
     emu::connect(from, outlet, to, inlet);
+    ++p.links[from][to];
+    if (to != from)
+        ++p.links[to][from];
+    ++p.connected;
     return true;
 }
 

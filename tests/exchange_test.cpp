@@ -167,6 +167,7 @@ TEST_F(Exchange, ProbabilitiesAroundADrawDecideAsRanfWould)
         {0u, 0.0f, false},
         {0u, -0.5f, false},
         {0u, 1.0f, true},
+        {state_before(0x7fffffffu), 1.0f, true},  // the highest draw, at 100 percent
         {0u, 2.0f, true},
         {12345u, std::ldexp(1406932480.0f, -31), false},  // the floats next to t
         {12345u, std::ldexp(1406932608.0f, -31), true},

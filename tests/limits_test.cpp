@@ -61,13 +61,22 @@ TEST(Limits, ALineHoldsTheLongestListAndNoMore)
     }
 }
 
-TEST(Limits, AtMostTenThousandObjects)
+TEST(Limits, AtMostTenThousandObjectsAndAHundredThousandConnections)
 {
-    std::string script;
+    std::string objects;
     for (int k = 0; k < 10000; ++k)
-        script += "new o" + std::to_string(k) + "\n";
-    const Played p = play(script + "free o0\nnew again\nnew over\n");
+        objects += "new o" + std::to_string(k) + "\n";
+    const Played p = play(objects + "free o0\nnew again\nnew over\n");
     EXPECT_EQ(p.err, "zygomix-run: line 10003: more than 10000 objects\n");
+
+    // A freed object gives back its connections both ways, a connection to
+    // itself once: line 100007 is the first over.
+    std::string connections = "new a\nnew b\n";
+    for (int k = 0; k < 99998; ++k)
+        connections += "connect a 0 b 0\n";
+    connections += "new c\nconnect a 0 c 0\nconnect c 0 a 1\nfree c\n"
+                   "connect b 0 b 1\nconnect b 0 b 1\nconnect a 0 b 0\n";
+    EXPECT_EQ(play(connections).err, "zygomix-run: line 100007: more than 100000 connections\n");
 }
 
 // The class as the module sets it up, with a constructor that notes how
@@ -120,7 +129,7 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
         symbols += "z 0 foo s" + std::to_string(k) + " s" + std::to_string(k + 1) + " s" +
                    std::to_string(k + 2) + " s" + std::to_string(k + 3) + "\n";
     std::string connections = "new a\nnew b\n";
-    for (int k = 0; k < 300000; ++k)
+    for (int k = 0; k < 100000; ++k)
         connections += "connect a 0 b 0\n";
     std::string objects;
     for (int k = 0; k < 10000; ++k)
@@ -129,15 +138,15 @@ TEST(Limits, LargeScriptsPlayInLinearTime)
         objects += "o9999 0 list 1\n";
     // Each free once searched the connections of every older object.
     std::string frees = "new a\nnew b\n";
-    for (int k = 0; k < 500000; ++k)
+    for (int k = 0; k < 99999; ++k)
         frees += "connect a 0 b 0\n";
     for (int k = 0; k < 100000; ++k)
         frees += "new x\nconnect b 0 x 0\nfree x\n";
     const Case cases[] = {
         {"100000 distinct symbols", symbols},
-        {"300000 connections into an object that is freed", connections + "free b\n"},
+        {"100000 connections into an object that is freed", connections + "free b\n"},
         {"500000 messages to the last of 10000 objects", objects},
-        {"100000 frees after 500000 connections between older objects", frees},
+        {"100000 frees after 99999 connections between older objects", frees},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();

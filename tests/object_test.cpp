@@ -35,6 +35,7 @@ struct Host : ::testing::Test {
     }
     void TearDown() override
     {
+        emu::set_method_hook(nullptr, nullptr);
         emu::set_listener({});
         emu::reset();
         emu::fail_newobject(false);
@@ -201,20 +202,41 @@ TEST_F(Host, NoRecordFromTheHostMeansNoObjectAndNoFurtherCall)
     EXPECT_TRUE(console.empty());
 }
 
-TEST_F(Host, ProxiesStampTheirInletNumber)
+// The field as each handler call finds it: a proxy has written its number,
+// the left inlet nothing. The module puts 0 back as a message arrives, so a
+// child fed back into the left inlet during a bang at inlet 1 finds 0 there.
+TEST_F(Host, EachMessageFindsItsInletInTheFieldAndLeavesZero)
 {
+    struct Entry {
+        int inlet;
+        host_long field;
+    };
+    static std::vector<Entry> entries;
+    entries.clear();
+    emu::set_method_hook(
+        [](void*, emu::MethodCall& c) {
+            if (c.kind != emu::MethodCall::CONSTRUCTOR)
+                entries.push_back({c.inlet, static_cast<zygomix_object*>(c.object)->inlet_num});
+            emu::call_method(c);
+        },
+        nullptr);
     zygomix_object* x = make({i(0)});
     atom one = i(1);
     for (int inlet : {2, 0, 1}) {
         emu::send_list(x, inlet, 1, &one);
-        EXPECT_EQ(x->inlet_num, inlet);
+        EXPECT_EQ(x->inlet_num, 0) << "after a list at inlet " << inlet;
     }
-    EXPECT_EQ(x->have_a, 1);
-    EXPECT_EQ(x->have_b, 1);
-    EXPECT_EQ(x->seg_list_set, 1);
     emu::send_list(x, 3, 1, &one);  // no such inlet: nothing happens
     emu::send_list(x, -1, 1, &one);
-    EXPECT_EQ(x->inlet_num, 1);
+    ASSERT_TRUE(emu::connect(x, 0, x, 0));
+    emu::send_bang(x, 1);
+
+    ASSERT_EQ(entries.size(), 3u + 1u + emu::MAX_DEPTH);
+    for (const Entry& e : entries)
+        EXPECT_EQ(e.field, e.inlet);
+    EXPECT_EQ(entries[3].inlet, 1);
+    EXPECT_EQ(entries[4].inlet, 0);
+    EXPECT_EQ(x->inlet_num, 0);
 }
 
 TEST_F(Host, FlagsFollowTheMessages)

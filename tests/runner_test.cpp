@@ -18,6 +18,7 @@ struct Case {
 // each error here stops its own run.
 const Case CASES[] = {
     {"# comment\n\n   \nnew z 2 50\r\nz 0\tlist 1 2\n", "z out 0: 1 2\n", ""},
+    {"new z\nz 0 list 1 2", "z out 0: 1 2\n", ""},  // no line end after the last statement
 
     // Connections into a freed object and out of it go with it; the others
     // keep their order.
@@ -43,8 +44,6 @@ const Case CASES[] = {
     {"new z\nz 0 list 1 2147483648\n", "", "zygomix-run: line 2: bad number \"2147483648\"\n"},
     {"new z\nz 0 list -2147483649\n", "", "zygomix-run: line 2: bad number \"-2147483649\"\n"},
     {"new z\nz 0 list 1e39\n", "", "zygomix-run: line 2: bad number \"1e39\"\n"},
-    {"new z\nz 0 list 1.2.3\n", "", "zygomix-run: line 2: bad number \"1.2.3\"\n"},
-    {"new z\nz 0 list 1e+-\n", "", "zygomix-run: line 2: bad number \"1e+-\"\n"},
     {"new z 0\nz 2 int\n", "", "zygomix-run: line 2: int takes one integer\n"},
     {"new z 0\nz 2 int 1.5\n", "", "zygomix-run: line 2: int takes one integer\n"},
     {"new z 0\nz 2 int 1 2\n", "", "zygomix-run: line 2: int takes one integer\n"},
@@ -52,6 +51,8 @@ const Case CASES[] = {
     {"new z\nz 0 list 1\nconnect z 2 z 0\n", "z out 0: 1\n",
      "zygomix-run: line 3: \"z\" has no outlet 2\n"},
     {"new z\nconnect z 0 z 2\n", "", "zygomix-run: line 2: \"z\" has no inlet 2\n"},
+    {"new z\nconnect z 0 z -1\n", "", "zygomix-run: line 2: \"z\" has no inlet -1\n"},
+    {"new z\nconnect z -1 z 0\n", "", "zygomix-run: line 2: \"z\" has no outlet -1\n"},
     {"new z\nconnect z 0 y 0\n", "", "zygomix-run: line 2: no object \"y\"\n"},
     {"new z\nconnect z 0\n", "", "zygomix-run: line 2: connect takes NAME OUTLET NAME2 INLET\n"},
     {"new z\nassist z side 0\n", "", "zygomix-run: line 2: bad number \"side\"\n"},
@@ -122,7 +123,7 @@ TEST(Runner, WindowsDeviceNames)
 {
     for (const char* device :
          {"nul", "NUL", "nul.txt", "aux.txt", "Com1.txt", "con", "prn", "lpt1", "LPT9.tar.gz",
-          "com0", "dir/nul.txt", "a\\b\\aux.script", "C:nul", "nul .txt", "nul:", "con:x",
+          "com0", "dir/nul.txt", "a\\b\\aux.script", "C:nul", "nul .txt", "nul  .txt", "nul:", "con:x",
           "conin$", "CONOUT$.txt", "com\xb9", "lpt\xc2\xb3.txt"})
         EXPECT_TRUE(command::windows_device(device)) << device;
     for (const char* file :

@@ -8,7 +8,7 @@ set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${PROJECT_BINARY_DIR}/wine)
 
 function(zygomix_wine_tests)
   cmake_parse_arguments(PARSE_ARGV 0 arg "X64" "HOST;WINE;ENTRY" "")
-  set(tests ${PROJECT_SOURCE_DIR}/tests/win32)
+  set(tests ${PROJECT_SOURCE_DIR}/tests/max)
   set(x64 "")
   if(arg_X64)
     set(x64 --x64)
@@ -22,7 +22,7 @@ function(zygomix_wine_tests)
   set_tests_properties(${arg_HOST}.wine-prefix PROPERTIES
     FIXTURES_SETUP wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
 
-  zygomix_add_script_tests(HOST ${arg_HOST} COMMAND ${arg_WINE} $<TARGET_FILE:zygomix-run>
+  zygomix_add_script_tests(HOST ${arg_HOST} CAN ${ZYGOMIX_MAX_CAN} COMMAND ${arg_WINE} $<TARGET_FILE:zygomix-run>
     ENVIRONMENT ${ZYGOMIX_WINE_ENV} FIXTURES_REQUIRED wine)
 
   add_test(NAME ${arg_HOST}.runner
