@@ -30,31 +30,54 @@ $(addprefix test-,$(TESTED)): test-%: build-%
 demo: build-native
 	build/native/zygomix-run examples/demo.txt
 
-# make dist (part of make): the deken packages of the Pd package folders, in
-# dist/deken, each opened in the real Pd of every platform it holds.
-# Every single-precision Pd variant loads from dist/pd/zygomix.
-PD_DEK_HOSTS := $(filter-out pd-double,$(filter pd pd-%,$(VARIANTS)))
+# make update-scenario S=NAME [H=HOST]: plays the scenario NAME (several,
+# quoted) on HOST, native unless named, and writes its expected lines in
+# place; see tools/update-scenario.
+H ?= native
+.PHONY: update-scenario
+update-scenario:
+	$(if $(S),,$(error say which scenario: make update-scenario S=NAME [H=HOST]))
+	JOBS=$(JOBS) tools/update-scenario $(H) $(S)
+
+# make dist (part of make): the deken package of the one Pd package folder,
+# dist/pd/zygomix, in dist/deken, opened in every real Pd that the Pd builds
+# test in (their ZYGOMIX_PD_HOSTS), each loading its own file. Not the
+# double-precision Pd 0.53: it finds the single-precision zygomix.l_amd64
+# first and refuses it (tests/pd/check-precision). The macOS build names
+# none: nothing here runs it.
+PD_VARIANTS := $(filter pd pd-%,$(VARIANTS))
 .PHONY: dist
 all: dist
-dist: $(addprefix build-,$(filter pd pd-%,$(VARIANTS)))
+dist: $(addprefix build-,$(PD_VARIANTS))
 	rm -rf dist/deken
-	tests/pd/check-dek "$$(tools/make-dek dist/pd/zygomix dist/deken)" $(PD_DEK_HOSTS)
-	tests/pd/check-dek "$$(tools/make-dek dist/pd-double/zygomix dist/deken)" pd-double
+	hosts=$$(sed -n 's/^ZYGOMIX_PD_HOSTS:[A-Z]*=//p' $(PD_VARIANTS:%=build/%/CMakeCache.txt) | \
+	         tr ';' '\n' | grep -vx pd-double) && \
+	tests/pd/check-dek "$$(tools/make-dek dist/pd/zygomix dist/deken)" $$hosts
+
+# make release: dist/release, what a release publishes (tools/make-release):
+# the deken packages of make dist and the Max Package of every Max build, as
+# zips of the same bytes from every clone of a commit; make test-release
+# checks them.
+release: dist build-max-win32 build-max-win64 build-max-macos
+AFTER_release = tools/make-release dist/release
+test-release: release
 
 # make bench: the benchmark table, with the Pd external built for its Pd rows.
 AFTER_bench = $(MAKE) build-pd build-pd-arm64 build-pd-win64 && bench/run
 
-# Longer fuzzing, and folding what it found into the committed corpora.
+# Longer fuzzing, and folding what it found into the committed corpora
+# (FUZZ_PRESET=fuzz64 for the 64-bit host's widths).
 FUZZ_TIME ?= 1800
 FUZZ_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); echo $$(( n > 0 ? n : 1 )))
 FUZZ_TARGETS ?= object script
+FUZZ_PRESET ?= fuzz
 .PHONY: fuzz-long fuzz-merge
-fuzz-long: build-fuzz
-	fuzz/run $(FUZZ_TIME) $(FUZZ_JOBS) $(FUZZ_TARGETS)
-fuzz-merge: build-fuzz
+fuzz-long: build-$(FUZZ_PRESET)
+	FUZZ_BUILD=build/$(FUZZ_PRESET) fuzz/run $(FUZZ_TIME) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+fuzz-merge: build-$(FUZZ_PRESET)
 	for t in $(FUZZ_TARGETS); do \
-	  build/fuzz/fuzz/$${t}_fuzz -merge=1 -use_counters=0 -max_len=16384 \
-	    fuzz/corpus/$$t build/fuzz/work/$$t || exit 1; \
+	  build/$(FUZZ_PRESET)/fuzz/$${t}_fuzz -merge=1 -use_counters=0 -max_len=16384 \
+	    fuzz/corpus/$$t build/$(FUZZ_PRESET)/work/$$t || exit 1; \
 	done
 
 # make install [PDLIBDIR=...] [DESTDIR=...]: the Pd package folder into a

@@ -1,5 +1,9 @@
-# cmake -DPRESETS=a;b -P preset-packages.cmake: prints the Debian packages that
-# those configure presets list under vendor.zygomix.packages, one a line.
+# cmake -DPRESETS=a;b [-DKIND=npm] -P preset-packages.cmake: prints the Debian
+# packages that those configure presets list under vendor.zygomix.packages (or
+# the npm packages, NAME@VERSION, under vendor.zygomix.npm), one a line.
+if(NOT KIND)
+  set(KIND packages)
+endif()
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json json)
 string(JSON count LENGTH "${json}" configurePresets)
 math(EXPR last "${count} - 1")
@@ -11,7 +15,7 @@ foreach(want IN LISTS PRESETS)
       continue()
     endif()
     set(found ON)
-    string(JSON packages ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor zygomix packages)
+    string(JSON packages ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor zygomix ${KIND})
     if(none)
       break()
     endif()
