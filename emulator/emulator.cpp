@@ -106,6 +106,7 @@ struct Host {
     emu::Listener listener{};
     bool fail_newobject = false;
     int live_proxies = 0;
+    size_t live_connections = 0;
     int depth = 0;
     long deliveries = 0;  // since the message from outside
     bool overflowed = false;
@@ -138,6 +139,7 @@ void link(Outlet* out, Instance* to, int inlet)
     if (to->first_in)
         to->first_in->prev_in = c;
     to->first_in = c;
+    ++host().live_connections;
 }
 
 void unlink(Connection* c)
@@ -149,6 +151,7 @@ void unlink(Connection* c)
     if (c->next_in)
         c->next_in->prev_in = c->prev_in;
     delete c;
+    --host().live_connections;
 }
 
 std::vector<int16_t> read_types(int first, va_list args)
@@ -570,6 +573,11 @@ void fail_newobject(bool fail)
 int live_proxies()
 {
     return host().live_proxies;
+}
+
+size_t live_connections()
+{
+    return host().live_connections;
 }
 
 void call_method(MethodCall& c)

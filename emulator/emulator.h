@@ -88,6 +88,7 @@ EMU_API void keep_calls(bool keep);
 constexpr unsigned char RECORD_FILL = 0xa5;
 EMU_API void fail_newobject(bool fail);
 EMU_API int live_proxies();
+EMU_API size_t live_connections();
 
 // For checks: one call the host makes of a class's method. The fields past
 // `object` hold the arguments of the kind of method called.

@@ -43,9 +43,6 @@ struct Player {
         long made;
     };
     std::unordered_map<void*, Name> names;
-    // Connections between two objects, either way, under both.
-    std::unordered_map<void*, std::unordered_map<void*, size_t>> links;
-    size_t connected = 0;
     std::string reason;  // set when a statement is malformed
     int write_error = 0;  // errno of the first output that failed
 
@@ -250,16 +247,6 @@ bool do_free(Player& p, const std::vector<std::string>& t)
     if (!object)
         return p.fail("no object \"" + t[1] + "\"");
     emu::destroy(object);
-    // Its connections go with it, both ways.
-    auto links = p.links.find(object);
-    if (links != p.links.end()) {
-        for (const auto& peer : links->second) {
-            p.connected -= peer.second;
-            if (peer.first != object)
-                p.links.find(peer.first)->second.erase(object);
-        }
-        p.links.erase(links);
-    }
     auto named = p.names.find(object);
     p.objects.erase(named->second.made);
     p.names.erase(named);
@@ -284,13 +271,9 @@ bool do_connect(Player& p, const std::vector<std::string>& t)
         return p.fail("\"" + t[1] + "\" has no outlet " + t[2]);
     if (inlet < 0 || inlet >= emu::inlet_count(to))
         return p.fail("\"" + t[3] + "\" has no inlet " + t[4]);
-    if (p.connected >= MAX_CONNECTIONS)
+    if (emu::live_connections() >= MAX_CONNECTIONS)
         return p.fail("more than " + std::to_string(MAX_CONNECTIONS) + " connections");
     emu::connect(from, outlet, to, inlet);
-    ++p.links[from][to];
-    if (to != from)
-        ++p.links[to][from];
-    ++p.connected;
     return true;
 }
 
