@@ -265,20 +265,10 @@ extern "C" {
 void setup(void** class_handle, host_method constructor, host_method destructor, host_size size,
            host_method menu, int type, ...)
 {
-    Host& h = host();
-    auto cls = std::make_unique<Class>();
-    cls->constructor = constructor;
-    cls->destructor = destructor;
-    cls->size = size;
     va_list args;
     va_start(args, type);
-    cls->new_types = read_types(type, args);
+    emu::vsetup(class_handle, constructor, destructor, size, menu, type, args);
     va_end(args);
-    log_call("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
-                      (menu ? " menu" : "") + (destructor ? " free" : ""));
-    h.loading = cls.get();
-    *class_handle = cls.get();
-    h.classes.push_back(std::move(cls));
 }
 
 void addbang(host_method m)
@@ -297,14 +287,10 @@ void addint(host_method m)
 
 void addmess(host_method m, const char* name, int type, ...)
 {
-    Host& h = host();
     va_list args;
     va_start(args, type);
-    Method method{name, m, read_types(type, args)};
+    emu::vaddmess(m, name, type, args);
     va_end(args);
-    log_call("addmess " + method.name + " " + join(method.types));
-    if (h.loading)
-        h.loading->methods.push_back(std::move(method));
 }
 
 void finder_addclass(const char* category, const char* entry)
@@ -397,12 +383,10 @@ void freeobject(void* object)
 
 void error(const char* format, ...)
 {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    emu::verror(format, args);
     va_end(args);
-    console(line);
 }
 
 #if defined(ZYGOMIX_HOST64)
@@ -415,6 +399,38 @@ host_long proxy_getinlet(void* object)
 }  // extern "C"
 
 namespace emu {
+
+void vsetup(void** class_handle, host_method constructor, host_method destructor, host_size size,
+            host_method menu, int type, va_list args)
+{
+    Host& h = host();
+    auto cls = std::make_unique<Class>();
+    cls->constructor = constructor;
+    cls->destructor = destructor;
+    cls->size = size;
+    cls->new_types = read_types(type, args);
+    log_call("setup size=" + std::to_string(size) + " types=" + join(cls->new_types) +
+                      (menu ? " menu" : "") + (destructor ? " free" : ""));
+    h.loading = cls.get();
+    *class_handle = cls.get();
+    h.classes.push_back(std::move(cls));
+}
+
+void vaddmess(host_method m, const char* name, int type, va_list args)
+{
+    Host& h = host();
+    Method method{name, m, read_types(type, args)};
+    log_call("addmess " + method.name + " " + join(method.types));
+    if (h.loading)
+        h.loading->methods.push_back(std::move(method));
+}
+
+void verror(const char* format, va_list args)
+{
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, args);
+    console(line);
+}
 
 void set_listener(const Listener& listener)
 {

@@ -3,6 +3,7 @@
 // connect them and listen to what they send.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ struct Listener {
 };
 
 EMU_API void set_listener(const Listener& listener);
+
+// The variadic host operations (setup, addmess, error) with their arguments
+// in a va_list, for callers of another variadic convention (Apple's arm64).
+EMU_API void vsetup(void** class_handle, host_method constructor, host_method destructor,
+                    host_size size, host_method menu, int type, va_list args);
+EMU_API void vaddmess(host_method m, const char* name, int type, va_list args);
+EMU_API void verror(const char* format, va_list args);
 
 // Forgets every class and object, and the log.
 EMU_API void reset();
