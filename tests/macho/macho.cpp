@@ -309,6 +309,10 @@ bool read_commands(Loader& l)
                 return l.fail("load command %u (LC_DYLD_INFO) is %u bytes, short of %zu", i, size,
                               DYLD_INFO_SIZE);
             l.dyld_info = c;
+            if (le32(c + 28))
+                return l.fail("a weak bind table of %u bytes, which this loader does not apply", le32(c + 28));
+            if (le32(c + 36))
+                return l.fail("a lazy bind table of %u bytes, which this loader does not apply", le32(c + 36));
             break;
         case LC_UUID:
             if (size < UUID_SIZE)
