@@ -5,7 +5,8 @@
 # DEFINE as a cache variable. The build of target NAME runs it every time, so
 # it follows every change of the sources. Its programs run here under
 # qemu-aarch64 (its CMAKE_CROSSCOMPILING_EMULATOR): the tests of the outer
-# build name them by path in NAME_DIR, which this sets in the caller's scope.
+# build name them by path in NAME_DIR and run them with the command in
+# NAME_EMULATOR, both of which this sets in the caller's scope.
 include(ExternalProject)
 
 function(zygomix_arm64_build name)
@@ -32,4 +33,7 @@ function(zygomix_arm64_build name)
     BUILD_ALWAYS ON
     USES_TERMINAL_CONFIGURE OFF)
   set(${name}_DIR ${dir} PARENT_SCOPE)
+  # As the toolchain file sets it; qemu is named, not looked for, so that a
+  # machine without it fails the tests.
+  set(${name}_EMULATOR qemu-aarch64 -L ${PROJECT_SOURCE_DIR}/build/pd-hosts/arm64 PARENT_SCOPE)
 endfunction()
