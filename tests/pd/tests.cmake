@@ -51,6 +51,20 @@ if(cpu STREQUAL arm)
             ${ZYGOMIX_PD_DEKEN_TCL} ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME}
             ${PROJECT_SOURCE_DIR}/pd/zygomix-help.pd
             Linux/armv6l=1 Linux/armv7l=1 Linux/x86_64=0 "Linux/armv6l=0:zygomix[v${PROJECT_VERSION}](Linux-armv7-32).dek")
+
+  # Debian's armhf Pd and C library are ARMv7 code and trap on an ARMv6 CPU
+  # model: the harness, ARMv6 code of our own with no C library, plays the
+  # scenarios with the external on qemu's ARM1176 (ARMv6, VFPv2). The
+  # harness's own attributes are the external's, and the model traps on an
+  # ARMv7 instruction where qemu's default CPU runs it.
+  include(${PROJECT_SOURCE_DIR}/tests/pd/harness/harness.cmake)
+  zygomix_pd_harness(armv6 ${ZYGOMIX_QEMU} -cpu arm1176)
+  add_test(NAME armv6.arm-attributes
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-arm-attributes ${ZYGOMIX_READELF}
+            $<TARGET_FILE:zygomix_pd_harness>)
+  add_test(NAME armv6.cpu-model
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/harness/check-cpu-model ${ZYGOMIX_QEMU}
+            $<TARGET_FILE:zygomix_pd_harness>)
 endif()
 
 if(own_host STREQUAL pd)
@@ -64,4 +78,11 @@ if(own_host STREQUAL pd)
       ${PROJECT_SOURCE_DIR}/tests/pd/fixtures/bad-layout.pd)
   add_test(NAME pd.install
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-install ${PD_PROGRAM} ${PROJECT_BINARY_DIR})
+endif()
+
+# The same harness built for Linux x86-64 plays the same scenarios with the
+# x86-64 external: what it prints is what the armv6 host prints.
+if(cpu STREQUAL amd64 AND NOT WIN32 AND ZYGOMIX_PD_FLOATSIZE EQUAL 32)
+  include(${PROJECT_SOURCE_DIR}/tests/pd/harness/harness.cmake)
+  zygomix_pd_harness(harness-amd64)
 endif()

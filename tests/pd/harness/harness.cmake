@@ -1,0 +1,29 @@
+# The harness: a small Pd of our own that loads the external's ELF file as
+# Pd's dlopen would and plays the scenarios, freestanding (its own _start,
+# raw system calls, no C library), so that it runs where Debian's Pd and C
+# library cannot: on the ARMv6 CPU model. Included by tests/pd/tests.cmake.
+#
+# zygomix_pd_harness(HOST RUN...): builds the harness for this build's target
+# and registers HOST, which plays every scenario single-precision Pd can with
+# RUN... harness (RUN... is empty to run it natively, or an emulator).
+set(ZYGOMIX_PD_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(zygomix_pd_harness host)
+  set(dir ${ZYGOMIX_PD_HARNESS_DIR})
+  add_executable(zygomix_pd_harness ${dir}/start.cpp ${dir}/runtime.cpp ${dir}/text.cpp
+    ${dir}/elf_load.cpp ${dir}/mini_pd.cpp ${dir}/play.cpp)
+  set_target_properties(zygomix_pd_harness PROPERTIES
+    OUTPUT_NAME harness POSITION_INDEPENDENT_CODE OFF)
+  target_include_directories(zygomix_pd_harness PRIVATE ${PD_INCLUDE_DIR})
+  target_compile_definitions(zygomix_pd_harness PRIVATE PD_FLOATSIZE=32)
+  target_compile_options(zygomix_pd_harness PRIVATE -Wconversion -ffreestanding -fno-exceptions
+    -fno-rtti -fno-threadsafe-statics -fno-stack-protector -fno-pie -fno-asynchronous-unwind-tables)
+  target_link_options(zygomix_pd_harness PRIVATE -static -nostdlib -no-pie)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(zygomix_pd_harness PRIVATE -Wno-sign-conversion)
+  endif()
+
+  set(play ${dir}/play-harness ${ARGN} $<TARGET_FILE:zygomix_pd_harness>
+    ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
+  zygomix_add_script_tests(HOST ${host} CAN pd-messages COMMAND ${play})
+endfunction()
