@@ -1,7 +1,8 @@
 # macOS: zygomix.mxo, a bundle whose executable is a universal Mach-O (arm64
 # and x86_64; cmake/macos.cmake). The module calls no C runtime, so nothing
 # is linked: the host operations stay undefined, looked up in the host when
-# Max loads the bundle. Built and checked here; nothing here can run it.
+# Max loads the bundle. Built and checked here, and each slice run in our
+# emulated host through a test loader in place of dyld (tests/max/macos.cmake).
 include(${PROJECT_SOURCE_DIR}/cmake/macos.cmake)
 set(ZYGOMIX_BUNDLE_ID "org.zygomix.zygomix" CACHE STRING "CFBundleIdentifier of zygomix.mxo")
 set(ZYGOMIX_COPYRIGHT "Copyright (c) 2026, the zygomix developers. BSD 3-Clause License.")
