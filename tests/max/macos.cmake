@@ -42,6 +42,7 @@ foreach(arch x86_64 arm64)
   add_test(NAME max-macos-${arch}.slice
     COMMAND ${ZYGOMIX_MAX_TESTS}/check-slice ${ZYGOMIX_DWARFDUMP} ${ZYGOMIX_MXO} ${arch}
             ${PROJECT_SOURCE_DIR}/examples/demo.txt ${ZYGOMIX_MACHO_RUNNER_${arch}})
+  set_tests_properties(max-macos-${arch}.slice PROPERTIES LABELS max-macos-${arch})
 endforeach()
 
 # What the loader does not implement it refuses, naming it.
