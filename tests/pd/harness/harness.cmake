@@ -26,4 +26,13 @@ function(zygomix_pd_harness host)
   set(play ${dir}/play-harness ${ARGN} $<TARGET_FILE:zygomix_pd_harness>
     ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
   zygomix_add_script_tests(HOST ${host} CAN pd-messages COMMAND ${play})
+
+  # What the loader must refuse, by name.
+  add_library(zygomix_pd_harness_unknown MODULE ${dir}/unknown_import.cpp)
+  set_target_properties(zygomix_pd_harness_unknown PROPERTIES PREFIX "" OUTPUT_NAME unknown-import)
+  target_compile_options(zygomix_pd_harness_unknown PRIVATE -fno-exceptions -fno-rtti)
+  target_link_options(zygomix_pd_harness_unknown PRIVATE -nostdlib)
+  add_test(NAME ${host}.loader-refusals
+    COMMAND ${dir}/check-refusals ${ARGN} $<TARGET_FILE:zygomix_pd_harness>
+            $<TARGET_FILE:zygomix_pd_harness_unknown>)
 endfunction()
