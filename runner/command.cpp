@@ -36,17 +36,21 @@ int printed()
     return script::WRITE_FAILED;
 }
 
-int help(bool takes_module)
+int help(const Takes& takes)
 {
     std::fputs(USAGE, stdout);
     std::fputs("Plays a message script through the zygomix object in an emulated host and\n"
                "prints what it sends, one line an event. SCRIPT - or none is standard input.\n"
                "\n",
                stdout);
-    if (takes_module)
+    if (takes.module_file)
         std::printf("  --module PATH  load the module from PATH, not %s beside the\n"
                     "                 program\n",
-                    MODULE_FILE);
+                    takes.module_file);
+    if (takes.slice)
+        std::fputs("  --slice        first print the CPU and UUID of the slice loaded on\n"
+                   "                 standard error\n",
+                   stdout);
     std::fputs("  --help         show this help and exit\n"
                "  --version      show the version and exit\n"
                "  --             end of the options: the next argument is the script\n"
@@ -70,7 +74,7 @@ bool same_letters(const char* a, const char* b, size_t n)
 
 }  // namespace
 
-int parse(int argc, char** argv, bool takes_module, Line& line)
+int parse(int argc, char** argv, const Takes& takes, Line& line)
 {
     line = Line{};
     bool options = true;
@@ -84,13 +88,15 @@ int parse(int argc, char** argv, bool takes_module, Line& line)
         } else if (std::strcmp(arg, "--") == 0) {
             options = false;
         } else if (std::strcmp(arg, "--help") == 0) {
-            return help(takes_module);
+            return help(takes);
         } else if (std::strcmp(arg, "--version") == 0) {
             std::printf("%s %s\n", PROGRAM, ZYGOMIX_VERSION);
             return printed();
-        } else if (takes_module && std::strncmp(arg, "--module=", 9) == 0) {
+        } else if (takes.slice && std::strcmp(arg, "--slice") == 0) {
+            line.slice = true;
+        } else if (takes.module_file && std::strncmp(arg, "--module=", 9) == 0) {
             line.module = arg + 9;
-        } else if (takes_module && std::strcmp(arg, "--module") == 0) {
+        } else if (takes.module_file && std::strcmp(arg, "--module") == 0) {
             if (i + 1 >= argc)
                 return usage_error("--module takes a PATH");
             line.module = argv[++i];

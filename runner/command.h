@@ -1,8 +1,8 @@
-// The command line of zygomix-run, shared by the native and the Windows
-// runner:
+// The command line of zygomix-run, shared by the native, the Windows and the
+// macOS-bundle runner:
 //   zygomix-run [OPTION]... [SCRIPT]
-// with --help, --version, --module PATH (Windows only), and -- to end the
-// options. SCRIPT "-", or none, is standard input.
+// with --help, --version, --module PATH and --slice (the runners that load a
+// module), and -- to end the options. SCRIPT "-", or none, is standard input.
 #pragma once
 
 #include <cstdio>
@@ -17,15 +17,24 @@ constexpr const char* MODULE_FILE = "zygomix.mxe64";
 constexpr const char* MODULE_FILE = "zygomix.mxe";
 #endif
 
+// What a runner takes beyond the script: the module it loads when no --module
+// names one (null: the module is linked in, and --module is no option), and
+// whether it can say which slice of a universal file it loaded.
+struct Takes {
+    const char* module_file = nullptr;
+    bool slice = false;
+};
+
 struct Line {
     const char* script = nullptr;  // null: standard input
     const char* module = nullptr;  // --module PATH
+    bool slice = false;            // --slice
 };
 
 // Reads the arguments into line. Returns -1 when the run goes on; else the
 // exit status, after the help or the version (0) or a usage error on
 // standard error (script::BAD_SCRIPT).
-int parse(int argc, char** argv, bool takes_module, Line& line);
+int parse(int argc, char** argv, const Takes& takes, Line& line);
 
 // Opens the script for reading, standard input for none; null after
 // "zygomix-run: cannot open PATH: REASON" on standard error.

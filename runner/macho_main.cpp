@@ -134,24 +134,8 @@ void call_ext_main()
 
 int main(int argc, char** argv)
 {
-    // --slice is this runner's own; the rest is every runner's command line.
-    bool show_slice = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            while (i < argc)
-                argv[kept++] = argv[i++];
-            break;
-        }
-        if (std::strcmp(argv[i], "--slice") == 0)
-            show_slice = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-
     command::Line line;
-    const int status = command::parse(argc, argv, true, line);
+    const int status = command::parse(argc, argv, command::Takes{BUNDLE, true}, line);
     if (status >= 0)
         return status;
     const std::string path = executable(line.module ? line.module : beside_program(BUNDLE));
@@ -168,7 +152,7 @@ int main(int argc, char** argv)
         macho::unload(&image);
         return script::BAD_SCRIPT;
     }
-    if (show_slice) {
+    if (line.slice) {
         char uuid[37];
         macho::uuid_text(image, uuid);
         std::fprintf(stderr, "%s %s\n", macho::cpu_name(macho::HOST_CPU), uuid);

@@ -7,7 +7,7 @@
 int main(int argc, char** argv)
 {
     command::Line line;
-    const int status = command::parse(argc, argv, false, line);
+    const int status = command::parse(argc, argv, command::Takes{}, line);
     if (status >= 0)
         return status;
     std::FILE* in = command::open_script(line.script);

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
     command::Line line;
-    const int status = command::parse(argc, argv, true, line);
+    const int status = command::parse(argc, argv, command::Takes{command::MODULE_FILE}, line);
     if (status >= 0)
         return status;
     const std::string module = line.module ? line.module : beside_program(command::MODULE_FILE);
