@@ -23,9 +23,12 @@ inline void zygomix_put(t_atom* out, zygomix_value value)
     SETFLOAT(out, static_cast<t_float>(value));
 }
 
+// No selector: Pd's pd_list calls the list method with its own, as for the
+// many lists Pd's own objects send so. The external names no data of Pd,
+// which a multi-instance Pd (libpd's) keeps per instance, not as globals.
 void zygomix_send(void* outlet, int16_t count, t_atom* list)
 {
-    outlet_list(static_cast<t_outlet*>(outlet), &s_list, count, list);
+    outlet_list(static_cast<t_outlet*>(outlet), nullptr, count, list);
 }
 
 namespace {
@@ -114,8 +117,9 @@ void* zygomix_new(t_symbol*, int argc, t_atom* argv)
         x->in_seg = {zygomix_inlet_class, x, ZYGOMIX_INLET_SEG};
         inlet_new(&x->obj, &x->in_seg.pd, nullptr, nullptr);
     }
-    x->z.out_a = outlet_new(&x->obj, &s_list);
-    x->z.out_b = outlet_new(&x->obj, &s_list);
+    // outlet_new's symbol only tells a signal outlet from a control one.
+    x->z.out_a = outlet_new(&x->obj, nullptr);
+    x->z.out_b = outlet_new(&x->obj, nullptr);
     return x;
 }
 

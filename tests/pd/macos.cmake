@@ -5,6 +5,9 @@ set(file ${ZYGOMIX_PD_PACKAGE}/zygomix.d_fat)
 add_test(NAME pd-macos.structure
   COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-dfat ${ZYGOMIX_LIPO} ${ZYGOMIX_LLVM_NM}
           ${ZYGOMIX_LLVM_OBJDUMP} ${PROJECT_SOURCE_DIR}/pd/pd.def ${file})
+# Its export and its imports, in both slices.
+add_test(NAME pd-macos.exports
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${PROJECT_SOURCE_DIR}/pd/pd.def ${file})
 # What tools/make-dek makes of it and of formats it does not know, and that
 # deken offers the package to Pd on either kind of Mac.
 add_test(NAME pd-macos.make-dek

@@ -26,7 +26,8 @@ endforeach()
 
 list(GET ZYGOMIX_PD_HOSTS 0 own_host)
 add_test(NAME ${own_host}.exports
-  COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${PROJECT_SOURCE_DIR}/pd/pd.def
+          ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
 
 # Each Pd of Linux x86-64 loads its own precision's file from the one package
 # folder, and the double-precision Pd 0.53 refuses it without a crash.
@@ -78,6 +79,10 @@ if(own_host STREQUAL pd)
       ${PROJECT_SOURCE_DIR}/tests/pd/fixtures/bad-layout.pd)
   add_test(NAME pd.install
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-install ${PD_PROGRAM} ${PROJECT_BINARY_DIR})
+  # What the externals may take from Pd are functions of Pd, no data.
+  get_filename_component(pd_binary ${PD_PROGRAM} REALPATH)
+  add_test(NAME pd.def
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-def ${PROJECT_SOURCE_DIR}/pd/pd.def ${pd_binary})
 endif()
 
 # The same harness built for Linux x86-64 plays the same scenarios with the
