@@ -5,7 +5,7 @@
 # The folder the double-precision Pd 0.53 plays from: it tries the names of
 # single precision alone and, in the package folder, finds zygomix.l_amd64
 # first and refuses it. Here the same external lies under that name.
-if(ZYGOMIX_PD_FLOATSIZE EQUAL 64)
+if(pd-double IN_LIST ZYGOMIX_PD_HOSTS)
   set(legacy_folder ${CMAKE_BINARY_DIR}/pd-0.53/zygomix)
   add_custom_target(zygomix_pd_legacy ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${legacy_folder}
@@ -29,9 +29,10 @@ add_test(NAME ${own_host}.exports
   COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${PROJECT_SOURCE_DIR}/pd/pd.def
           ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
 
-# Each Pd of Linux x86-64 loads its own precision's file from the one package
-# folder, and the double-precision Pd 0.53 refuses it without a crash.
-if(ZYGOMIX_PD_FLOATSIZE EQUAL 64)
+# Each Pd of Linux x86-64 and arm64 loads its own precision's file from the
+# one package folder, and the double-precision Pd 0.53 refuses it without a
+# crash.
+if(pd-double IN_LIST ZYGOMIX_PD_HOSTS)
   add_test(NAME pd-double.precision
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-precision ${ZYGOMIX_PD_PACKAGE})
 endif()
