@@ -1,6 +1,6 @@
 // pd-libpd: a Pd made of libpd built for several instances in one process
 // (-DPDINSTANCE -DPDTHREADS), run as `pd` runs:
-//   pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-path DIR]...
+//   pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-verbose] [-path DIR]...
 //            [-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]
 // opens the patches and runs Pd's scheduler without waiting for real time
 // until the patch sends "pd quit" (Pd's own quit: it exits the process);
@@ -21,122 +21,148 @@
 #include <string>
 #include <vector>
 
+// Pd's own, not in libpd's headers.
+extern "C" int sys_verbose;
+
 namespace {
 
 bool started = false;
 
 // libpd's init posts its version, which pd -nogui does not.
-void print_line(const char *line) {
-  if (started) std::fprintf(stderr, "%s\n", line);
+void print_line(const char* line)
+{
+    if (started)
+        std::fprintf(stderr, "%s\n", line);
 }
 
 // The Pd messages of TEXT, each sent to the receiver it names first, with
 // the instance locked as libpd's own calls lock it (loading a class takes
 // Pd's global lock, which needs the instance's).
-void send_text(const std::string &text) {
-  sys_lock();
-  t_binbuf *b = binbuf_new();
-  binbuf_text(b, text.c_str(), static_cast<int>(text.size()));
-  binbuf_eval(b, nullptr, 0, nullptr);
-  binbuf_free(b);
-  sys_unlock();
+void send_text(const std::string& text)
+{
+    sys_lock();
+    t_binbuf* b = binbuf_new();
+    binbuf_text(b, text.c_str(), static_cast<int>(text.size()));
+    binbuf_eval(b, nullptr, 0, nullptr);
+    binbuf_free(b);
+    sys_unlock();
 }
 
 // Splits PATH into its folder and its file name, as libpd_openfile takes them.
-bool open_patch(const std::string &path) {
-  std::string::size_type slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!libpd_openfile(name.c_str(), dir.c_str())) {
-    std::fprintf(stderr, "pd-libpd: cannot open %s\n", path.c_str());
-    return false;
-  }
-  return true;
+bool open_patch(const std::string& path)
+{
+    std::string::size_type slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!libpd_openfile(name.c_str(), dir.c_str())) {
+        std::fprintf(stderr, "pd-libpd: cannot open %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
-std::vector<std::string> read_lines(const char *file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+std::vector<std::string> read_lines(const char* file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
-int usage() {
-  std::fprintf(stderr,
-      "usage: pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-path DIR]... "
-      "[-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]\n"
-      "       pd-libpd -interleave [-path DIR]... PATCH LINES...\n");
-  return 2;
+int usage()
+{
+    std::fprintf(
+        stderr,
+        "usage: pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-verbose] [-path DIR]... "
+        "[-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]\n"
+        "       pd-libpd -interleave [-path DIR]... PATCH LINES...\n");
+    return 2;
 }
 
-int interleave(const std::vector<std::string> &paths, const std::vector<std::string> &files) {
-  if (files.size() < 2) return usage();
-  std::vector<t_pdinstance *> instances;
-  std::vector<std::vector<std::string>> lines;
-  std::size_t longest = 0;
-  for (std::size_t i = 1; i < files.size(); ++i) {
-    instances.push_back(libpd_new_instance());
-    libpd_set_instance(instances.back());
-    for (const std::string &path : paths) libpd_add_to_search_path(path.c_str());
-    if (!open_patch(files[0])) return 1;
-    lines.push_back(read_lines(files[i].c_str()));
-    if (lines.back().size() > longest) longest = lines.back().size();
-  }
-  for (std::size_t n = 0; n < longest; ++n)
-    for (std::size_t i = 0; i < instances.size(); ++i)
-      if (n < lines[i].size()) {
-        libpd_set_instance(instances[i]);
-        send_text(lines[i][n]);
-      }
-  return 0;
+int interleave(const std::vector<std::string>& paths, const std::vector<std::string>& files)
+{
+    if (files.size() < 2)
+        return usage();
+    std::vector<t_pdinstance*> instances;
+    std::vector<std::vector<std::string>> lines;
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        instances.push_back(libpd_new_instance());
+        libpd_set_instance(instances.back());
+        for (const std::string& path : paths)
+            libpd_add_to_search_path(path.c_str());
+        if (!open_patch(files[0]))
+            return 1;
+        lines.push_back(read_lines(files[i].c_str()));
+        if (lines.back().size() > longest)
+            longest = lines.back().size();
+    }
+    for (std::size_t n = 0; n < longest; ++n)
+        for (std::size_t i = 0; i < instances.size(); ++i)
+            if (n < lines[i].size()) {
+                libpd_set_instance(instances[i]);
+                send_text(lines[i][n]);
+            }
+    return 0;
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  std::vector<std::string> paths, opens, sends;
-  bool interleaved = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool has_value = i + 1 < argc;
-    if (arg == "-nogui" || arg == "-noaudio" || arg == "-nomidi" || arg == "-batch" ||
-        arg == "-noprefs" || arg == "-nrt" || arg == "-stderr") {
-      continue;
-    } else if (arg == "-version") {
-      std::printf("Pd-%d.%d.%d (libpd, multi-instance)\n", PD_MAJOR_VERSION, PD_MINOR_VERSION,
-                  PD_BUGFIX_VERSION);
-      return 0;
-    } else if (arg == "-interleave") {
-      interleaved = true;
-    } else if (arg == "-path" && has_value) {
-      paths.push_back(argv[++i]);
-    } else if (arg == "-open" && has_value) {
-      opens.push_back(argv[++i]);
-    } else if (arg == "-send" && has_value) {
-      sends.push_back(argv[++i]);
-    } else if (arg.empty() || arg[0] == '-') {
-      return usage();
-    } else {
-      opens.push_back(arg);
+int main(int argc, char** argv)
+{
+    std::vector<std::string> paths, opens, sends;
+    bool interleaved = false, verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool has_value = i + 1 < argc;
+        if (arg == "-nogui" || arg == "-noaudio" || arg == "-nomidi" || arg == "-batch" ||
+            arg == "-noprefs" || arg == "-nrt" || arg == "-stderr") {
+            continue;
+        } else if (arg == "-version") {
+            std::printf("Pd-%d.%d.%d (libpd, multi-instance)\n", PD_MAJOR_VERSION, PD_MINOR_VERSION,
+                        PD_BUGFIX_VERSION);
+            return 0;
+        } else if (arg == "-verbose") {
+            verbose = true;
+        } else if (arg == "-interleave") {
+            interleaved = true;
+        } else if (arg == "-path" && has_value) {
+            paths.push_back(argv[++i]);
+        } else if (arg == "-open" && has_value) {
+            opens.push_back(argv[++i]);
+        } else if (arg == "-send" && has_value) {
+            sends.push_back(argv[++i]);
+        } else if (arg.empty() || arg[0] == '-') {
+            return usage();
+        } else {
+            opens.push_back(arg);
+        }
     }
-  }
 
-  libpd_set_concatenated_printhook(print_line);
-  libpd_set_printhook(libpd_print_concatenator);
-  libpd_init();
-  started = true;
-  if (interleaved) return interleave(paths, opens);
+    libpd_set_concatenated_printhook(print_line);
+    libpd_set_printhook(libpd_print_concatenator);
+    libpd_init();
+    started = true;
+    if (verbose)
+        sys_verbose = 1;
+    if (interleaved)
+        return interleave(paths, opens);
 
-  for (const std::string &path : paths) libpd_add_to_search_path(path.c_str());
-  libpd_init_audio(0, 0, 44100);
-  for (const std::string &patch : opens)
-    if (!open_patch(patch)) return 1;
-  for (const std::string &message : sends) send_text(message);
-  // As pd -batch: time runs as fast as the scheduler goes, here up to an hour
-  // of Pd's time; "pd quit" ends the process before.
-  float none[1] = {0};
-  const long ticks_per_hour = 3600L * 44100 / libpd_blocksize();
-  for (long tick = 0; tick < ticks_per_hour; ++tick) libpd_process_float(1, none, none);
-  std::fprintf(stderr, "pd-libpd: the patch did not quit within an hour of Pd's time\n");
-  return 1;
+    for (const std::string& path : paths)
+        libpd_add_to_search_path(path.c_str());
+    libpd_init_audio(0, 0, 44100);
+    for (const std::string& patch : opens)
+        if (!open_patch(patch))
+            return 1;
+    for (const std::string& message : sends)
+        send_text(message);
+    // As pd -batch: time runs as fast as the scheduler goes, here up to an hour
+    // of Pd's time; "pd quit" ends the process before.
+    float none[1] = {0};
+    const long ticks_per_hour = 3600L * 44100 / libpd_blocksize();
+    for (long tick = 0; tick < ticks_per_hour; ++tick)
+        libpd_process_float(1, none, none);
+    std::fprintf(stderr, "pd-libpd: the patch did not quit within an hour of Pd's time\n");
+    return 1;
 }
