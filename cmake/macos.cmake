@@ -1,6 +1,8 @@
 # zygomix_macos_universal(OUTPUT FILE SOURCES SOURCE... [DEPENDS FILE...]
-#                         [FLAGS FLAG...] [LINK OPTION...] [CHECK COMMAND...]):
-# FILE, a universal Mach-O (arm64 and x86_64) made without an Apple SDK.
+#                         [FLAGS FLAG...] [LINK OPTION...] [CHECK COMMAND...]
+#                         [WORK DIR]):
+# FILE, a universal Mach-O (arm64 and x86_64) made without an Apple SDK, its
+# objects and slices in DIR/ARCH (DIR: macos/ of the current build folder).
 # clang compiles each source of this tree for each architecture,
 # freestanding (no C library headers or calls, no stack protector); CHECK,
 # if given, runs on each slice's objects before its link; ld64.lld links
@@ -20,9 +22,12 @@ set(ZYGOMIX_MACOS_x86_64_FLAGS -fno-plt)
 set(ZYGOMIX_MACOS_x86_64_VERSION 10.11)
 
 function(zygomix_macos_universal)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT" "SOURCES;DEPENDS;FLAGS;LINK;CHECK")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT;WORK" "SOURCES;DEPENDS;FLAGS;LINK;CHECK")
   get_filename_component(name ${arg_OUTPUT} NAME)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/macos)
+  if(arg_WORK)
+    set(work ${arg_WORK})
+  endif()
   set(flags -std=c++17 -O2 -stdlib=libc++ -ffreestanding ${ZYGOMIX_MODULE_FLAGS}
     -fno-stack-protector -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR} ${arg_FLAGS})
   set(slices "")
