@@ -12,6 +12,8 @@ set(pd_env ZYGOMIX_WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
 # Included by tests/pd/tests.cmake and tests/pd/macos.cmake.
 find_program(PD_PROGRAM NAMES pd puredata REQUIRED)
 set(pd_env ZYGOMIX_WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
+# The double-precision Pds 0.53 (Linux, Windows), built from Debian's source.
+set(pd_double_053 pd-double pd-win64-double)
 
 function(zygomix_pd_host_tests host)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PD;FOLDER" "PD_ARGS")
@@ -36,8 +38,14 @@ function(zygomix_pd_host_tests host)
 
   # Every scenario this Pd can play, with the package folder on its path:
   # each Pd finds its own external there among those of the other platforms.
+  # A pd64 program is double precision whatever the build's precision (the
+  # pd-macos build holds both).
+  set(floatsize ${ZYGOMIX_PD_FLOATSIZE})
+  if(run_host MATCHES "^pd64-")
+    set(floatsize 64)
+  endif()
   set(pd_can pd-messages)
-  if(ZYGOMIX_PD_FLOATSIZE EQUAL 64)
+  if(floatsize EQUAL 64)
     list(APPEND pd_can exact-int32)
   endif()
   zygomix_add_script_tests(HOST ${host} CAN ${pd_can}
@@ -49,7 +57,7 @@ function(zygomix_pd_host_tests host)
   # folder (pd -path build/pd), directly and by Help on a [zygomix] box.
   add_test(NAME ${host}.help COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-help ${run_pd} ${folder})
   list(APPEND pd_tests ${host}.help)
-  if(ZYGOMIX_PD_FLOATSIZE EQUAL 32 AND TARGET zygomix_pd)
+  if(floatsize EQUAL 32 AND TARGET zygomix_pd)
     add_test(NAME ${host}.help-beside-build
       COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-help ${run_pd} $<TARGET_FILE_DIR:zygomix_pd>)
     list(APPEND pd_tests ${host}.help-beside-build)
@@ -71,7 +79,7 @@ function(zygomix_pd_host_tests host)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-depth ${run_pd} ${folder})
   list(APPEND pd_tests ${host}.depth)
 
-  if(run_host STREQUAL host AND NOT host STREQUAL pd-double)
+  if(run_host STREQUAL host AND NOT host IN_LIST pd_double_053)
     add_test(NAME ${host}.vanilla-crossover
       COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-vanilla ${run_pd} ${PROJECT_SOURCE_DIR}/bench/pd)
     list(APPEND pd_tests ${host}.vanilla-crossover)
