@@ -2,25 +2,36 @@
 # scenarios and opens the help patch from the package folder; the checks of
 # the file itself. Included by pd/CMakeLists.txt.
 
-# The folder the double-precision Pd 0.53 plays from: it tries the names of
-# single precision alone and, in the package folder, finds zygomix.l_amd64
-# first and refuses it. Here the same external lies under that name.
-if(pd-double IN_LIST ZYGOMIX_PD_HOSTS)
-  set(legacy_folder ${CMAKE_BINARY_DIR}/pd-0.53/zygomix)
+include(${CMAKE_CURRENT_LIST_DIR}/host-tests.cmake)
+
+# The folder the double-precision Pds 0.53 (Linux, Windows) play from: they
+# try the names of single precision alone and, in the package folder, find
+# zygomix.l_amd64 or zygomix.m_amd64 first and refuse it. Here the same
+# external lies under that name.
+set(legacy_folder "")
+foreach(host ${ZYGOMIX_PD_HOSTS})
+  if(host IN_LIST pd_double_053)
+    set(legacy_folder ${CMAKE_BINARY_DIR}/pd-0.53/zygomix)
+  endif()
+endforeach()
+if(legacy_folder)
+  set(legacy_name zygomix.l_${cpu})
+  if(WIN32)
+    set(legacy_name zygomix.m_${cpu})
+  endif()
   add_custom_target(zygomix_pd_legacy ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${legacy_folder}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zygomix_pd> ${legacy_folder}/zygomix.l_${cpu}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zygomix_pd> ${legacy_folder}/${legacy_name}
     COMMAND ${CMAKE_COMMAND} -E copy ${ZYGOMIX_PD_DOCS} ${legacy_folder}
     VERBATIM)
   add_dependencies(zygomix_pd_legacy zygomix_pd)
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/host-tests.cmake)
 if(libpd IN_LIST ZYGOMIX_PD_HOSTS)
   include(${CMAKE_CURRENT_LIST_DIR}/libpd/libpd.cmake)
 endif()
 foreach(host ${ZYGOMIX_PD_HOSTS})
-  if(host STREQUAL pd-double)
+  if(host IN_LIST pd_double_053)
     zygomix_pd_host_tests(${host} FOLDER ${legacy_folder})
   else()
     zygomix_pd_host_tests(${host})
