@@ -43,12 +43,13 @@ add_test(NAME ${own_host}.exports
   COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${PROJECT_SOURCE_DIR}/pd/pd.def
           ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
 
-# Each Pd of Linux x86-64 and arm64 loads its own precision's file from the
-# one package folder, and the double-precision Pd 0.53 refuses it without a
-# crash.
+# Each Pd of Linux x86-64 and arm64 and of Windows loads its own precision's
+# file from the one package folder, and the double-precision Pds 0.53 refuse
+# theirs without a crash. The Windows Pds run in prefixes of this build.
 if(pd-double IN_LIST ZYGOMIX_PD_HOSTS)
   add_test(NAME pd-double.precision
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-precision ${ZYGOMIX_PD_PACKAGE})
+  set_tests_properties(pd-double.precision PROPERTIES ENVIRONMENT "${pd_env}")
 endif()
 
 # 32-bit ARM: the file every 32-bit ARM Pd tries is ARMv6 code, which an
