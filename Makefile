@@ -42,8 +42,9 @@ update-scenario:
 # make dist (part of make): the deken package of the one Pd package folder,
 # dist/pd/zygomix, in dist/deken, opened in every real Pd that the Pd builds
 # test in (their ZYGOMIX_PD_HOSTS), each loading its own file. Not the
-# double-precision Pd 0.53: it finds the single-precision zygomix.l_amd64
-# first and refuses it (tests/pd/check-precision). Not the macOS hosts
+# double-precision Pds 0.53 (pd-double, pd-win64-double): they find the
+# single-precision zygomix.l_amd64 or zygomix.m_amd64 first and refuse it
+# (tests/pd/check-precision). Not the macOS hosts
 # (PD-macos-SLICE): Linux Pds, which would take their own Linux file from the
 # package; pd-macos plays the macOS file from a folder of its own.
 PD_VARIANTS := $(filter pd pd-%,$(VARIANTS))
@@ -52,7 +53,7 @@ all: dist
 dist: $(addprefix build-,$(PD_VARIANTS))
 	rm -rf dist/deken
 	hosts=$$(sed -n 's/^ZYGOMIX_PD_HOSTS:[A-Z]*=//p' $(PD_VARIANTS:%=build/%/CMakeCache.txt) | \
-	         tr ';' '\n' | grep -vx -e pd-double -e '.*-macos-.*') && \
+	         tr ';' '\n' | grep -vx -e pd-double -e pd-win64-double -e '.*-macos-.*') && \
 	tests/pd/check-dek "$$(tools/make-dek dist/pd/zygomix dist/deken)" $$hosts
 
 # make release: dist/release, what a release publishes (tools/make-release):
