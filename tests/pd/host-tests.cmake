@@ -1,6 +1,3 @@
-find_program(PD_PROGRAM NAMES pd puredata REQUIRED)
-set(pd_env ZYGOMIX_WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
-
 # zygomix_pd_host_tests(HOST [PD RUN-PD-HOST] [FOLDER DIR] [PD_ARGS ARG...]):
 # the tests of one real Pd (tests/pd/run-pd), fetched or built once under
 # build/pd-hosts by its setup fixture, which for wine also makes the prefix
