@@ -69,13 +69,10 @@ uintptr_t symbol_value(const image& im, size_t index)
 
 [[noreturn]] void refuse_type(unsigned type)
 {
-    char number[24];
-    char* end = number + sizeof number;
-    *--end = 0;
-    do
-        *--end = static_cast<char>('0' + type % 10);
-    while (type /= 10);
-    fail(1, "a relocation of a type Pd's loader would apply but this harness does not:", end);
+    char number[25];
+    number[24] = 0;
+    fail(1, "a relocation of a type Pd's loader would apply but this harness does not:",
+         text_digits(type, number + 24));
 }
 
 #if defined(__arm__)
@@ -165,17 +162,10 @@ int segment_prot(uint32_t flags)
 
 void* elf_load(const char* path, const elf_import* imports, size_t import_count, const char* entry)
 {
-    const int fd = sys::open_read(path);
-    if (fd < 0)
-        fail(1, "cannot open", path);
     auto* file = static_cast<unsigned char*>(sys::map(max_file));
     if (!file)
         fail(1, "no memory for", path);
-    size_t size = 0;
-    for (long got; (got = sys::read(fd, file + size, max_file - size)) > 0;)
-        size += static_cast<size_t>(got);
-    if (size == max_file)
-        fail(1, "too large:", path);
+    const size_t size = read_file(path, file, max_file);
 
     const auto* eh = reinterpret_cast<const Ehdr*>(file);
     if (size < sizeof(Ehdr) || eh->e_ident[EI_MAG0] != ELFMAG0 || eh->e_ident[EI_MAG1] != ELFMAG1 ||

@@ -80,8 +80,6 @@ t_class* printer_class;
 constexpr int stack_limit = 1000;
 int stack_count = 1;
 
-void dispatch(t_pd* x, t_symbol* s, int argc, t_atom* argv);
-
 // What Pd prints in the console, in the runner's words (tests/pd/play-pd).
 void console(const char* text)
 {
@@ -101,27 +99,11 @@ void console(const char* text)
     }
 }
 
-void report(const char* format, va_list args)
-{
-    char buffer[MAXPDSTRING];
-    if (!text_format(buffer, sizeof buffer, format, args))
-        fail(1, "pd_error: a format the harness cannot write:", format);
-    console(buffer);
-}
-
-void error(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    report(format, args);
-    va_end(args);
-}
-
 // Pd's default methods (m_class.c): a missing one passes the message to
 // the list method if the class has one, else to the anything method.
 void default_anything(t_pd* x, t_symbol* s)
 {
-    error("%s: no method for '%s'", (*x)->c_name->s_name, s->s_name);
+    pd_error(x, "%s: no method for '%s'", (*x)->c_name->s_name, s->s_name);
 }
 
 void call_anything(t_pd* x, t_symbol* s, int argc, t_atom* argv)
@@ -197,7 +179,7 @@ void dispatch(t_pd* x, t_symbol* s, int argc, t_atom* argv)
         else if (argv->a_type == A_FLOAT)
             call_float(x, argv->a_w.w_float);
         else
-            error("bad arguments for message '%s' to object '%s'", s->s_name, (*x)->c_name->s_name);
+            pd_error(x, "bad arguments for message '%s' to object '%s'", s->s_name, (*x)->c_name->s_name);
     } else if (s == &s_bang) {
         call_bang(x);
     } else if (s == &s_list) {
@@ -206,7 +188,7 @@ void dispatch(t_pd* x, t_symbol* s, int argc, t_atom* argv)
         call_symbol(x, argc && argv->a_type == A_SYMBOL ? argv->a_w.w_symbol : &s_);
     } else if (s == &s_pointer) {
         // No statement makes a pointer.
-        error("bad arguments for message '%s' to object '%s'", s->s_name, (*x)->c_name->s_name);
+        pd_error(x, "bad arguments for message '%s' to object '%s'", s->s_name, (*x)->c_name->s_name);
     } else {
         call_anything(x, s, argc, argv);
     }
@@ -294,6 +276,15 @@ t_method method(F fn)
     return reinterpret_cast<t_method>(reinterpret_cast<void (*)()>(fn));
 }
 
+// Puts item last in the list that starts at *head.
+template <typename T>
+void append(T** head, T* item, T* T::*next)
+{
+    while (*head)
+        head = &((*head)->*next);
+    *head = item;
+}
+
 int count_inlets(t_object* x)
 {
     int n = (*x->ob_pd).c_firstin ? 1 : 0;
@@ -366,10 +357,7 @@ t_inlet* inlet_new(t_object* owner, t_pd* dest, t_symbol* s1, t_symbol* s2)
     in->i_pd = inlet_class;
     in->i_owner = owner;
     in->i_dest = dest;
-    t_inlet** last = &owner->ob_inlet;
-    while (*last)
-        last = &(*last)->i_next;
-    *last = in;
+    append(&owner->ob_inlet, in, &_inlet::i_next);
     return in;
 }
 
@@ -377,10 +365,7 @@ t_outlet* outlet_new(t_object* owner, t_symbol*)
 {
     auto* o = static_cast<t_outlet*>(zeroed(sizeof(t_outlet)));
     o->o_owner = owner;
-    t_outlet** last = &owner->ob_outlet;
-    while (*last)
-        last = &(*last)->o_next;
-    *last = o;
+    append(&owner->ob_outlet, o, &_outlet::o_next);
     return o;
 }
 
@@ -391,10 +376,14 @@ void outlet_list(t_outlet* x, t_symbol* s, int argc, t_atom* argv)
 
 void pd_error(const void*, const char* format, ...)
 {
+    char buffer[MAXPDSTRING];
     va_list args;
     va_start(args, format);
-    report(format, args);
+    const bool written = text_format(buffer, sizeof buffer, format, args);
     va_end(args);
+    if (!written)
+        fail(1, "pd_error: a format the harness cannot write:", format);
+    console(buffer);
 }
 
 #define PD_IMPORT(name) {#name, reinterpret_cast<void*>(&name)}
@@ -409,21 +398,32 @@ const elf_import pd_imports[] = {
 #undef PD_IMPORT
 const size_t pd_import_count = sizeof pd_imports / sizeof *pd_imports;
 
+namespace {
+
+// The inlet's and [r]'s classes: the same five methods, passing things on.
+template <typename X>
+t_class* relay_class(const char* name, size_t size, int flags, void (*bang)(X*),
+                     void (*float_)(X*, t_floatarg), void (*symbol)(X*, t_symbol*),
+                     void (*list)(X*, t_symbol*, int, t_atom*),
+                     void (*anything)(X*, t_symbol*, int, t_atom*))
+{
+    t_class* c = class_new(gensym(name), nullptr, nullptr, size, flags, A_NULL);
+    class_addbang(c, method(bang));
+    class_doaddfloat(c, method(float_));
+    class_addsymbol(c, method(symbol));
+    class_addlist(c, method(list));
+    class_addanything(c, method(anything));
+    return c;
+}
+
+}  // namespace
+
 void pd_harness_setup()
 {
-    inlet_class = class_new(gensym("inlet"), nullptr, nullptr, sizeof(t_inlet), CLASS_PD, A_NULL);
-    class_addbang(inlet_class, method(inlet_bang));
-    class_doaddfloat(inlet_class, method(inlet_float));
-    class_addsymbol(inlet_class, method(inlet_symbol));
-    class_addlist(inlet_class, method(inlet_list));
-    class_addanything(inlet_class, method(inlet_anything));
-
-    receive_class = class_new(gensym("receive"), nullptr, nullptr, sizeof(receiver), CLASS_NOINLET, A_NULL);
-    class_addbang(receive_class, method(receive_bang));
-    class_doaddfloat(receive_class, method(receive_float));
-    class_addsymbol(receive_class, method(receive_symbol));
-    class_addlist(receive_class, method(receive_list));
-    class_addanything(receive_class, method(receive_anything));
+    inlet_class = relay_class("inlet", sizeof(t_inlet), CLASS_PD, inlet_bang, inlet_float,
+                              inlet_symbol, inlet_list, inlet_anything);
+    receive_class = relay_class("receive", sizeof(receiver), CLASS_NOINLET, receive_bang,
+                                receive_float, receive_symbol, receive_list, receive_anything);
 
     // An abstraction is a canvas.
     printer_class = class_new(gensym("canvas"), nullptr, nullptr, sizeof(printer), CLASS_NOINLET, A_NULL);
@@ -498,10 +498,7 @@ void pd_connect(int from_number, t_pd* from, int outlet, int to_number, t_pd* to
     }
     auto* oc = static_cast<_outconnect*>(zeroed(sizeof(_outconnect)));
     oc->oc_to = target;
-    _outconnect** last = &o->o_connections;
-    while (*last)
-        last = &(*last)->oc_next;
-    *last = oc;
+    append(&o->o_connections, oc, &_outconnect::oc_next);
 }
 
 void pd_send(t_pd* receiver, t_symbol* selector, int argc, t_atom* argv)

@@ -172,15 +172,7 @@ int harness_main(int argc, char** argv)
     if (argc != 3)
         fail(2, "usage: harness EXTERNAL PLAY | harness --movw");
 
-    const int fd = sys::open_read(argv[2]);
-    if (fd < 0)
-        fail(1, "cannot open", argv[2]);
-    size_t size = 0;
-    for (long got; (got = sys::read(fd, play_text + size, sizeof play_text - 1 - size)) > 0;)
-        size += static_cast<size_t>(got);
-    if (size == sizeof play_text - 1)
-        fail(1, "too large:", argv[2]);
-    play_text[size] = 0;
+    play_text[read_file(argv[2], play_text, sizeof play_text - 1)] = 0;
 
     pd_harness_setup();
     auto setup = reinterpret_cast<void (*)()>(elf_load(argv[1], pd_imports, pd_import_count, "zygomix_setup"));

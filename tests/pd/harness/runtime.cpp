@@ -71,15 +71,6 @@ uint64_t __aeabi_uidivmod(unsigned n, unsigned d)
     return q | static_cast<uint64_t>(r) << 32;
 }
 
-int __aeabi_idiv(int n, int d)
-{
-    uint32_t r;
-    const uint32_t un = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-    const uint32_t ud = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
-    const uint32_t q = divide(un, ud, &r);
-    return static_cast<int>((n < 0) != (d < 0) ? 0u - q : q);
-}
-
 int64_t __aeabi_idivmod(int n, int d)
 {
     uint32_t r;
@@ -91,6 +82,12 @@ int64_t __aeabi_idivmod(int n, int d)
     if (n < 0)
         r = 0u - r;
     return static_cast<int64_t>(q | static_cast<uint64_t>(r) << 32);
+}
+
+// The quotient: idivmod's low half.
+int __aeabi_idiv(int n, int d)
+{
+    return static_cast<int>(static_cast<uint32_t>(__aeabi_idivmod(n, d)));
 }
 #endif
 }

@@ -5,7 +5,8 @@
 namespace {
 
 #if defined(__arm__)
-enum : long { nr_read = 3, nr_write = 4, nr_open = 5, nr_mprotect = 125, nr_mmap2 = 192,
+// mmap2, whose offset counts pages: the same at offset 0.
+enum : long { nr_read = 3, nr_write = 4, nr_open = 5, nr_mprotect = 125, nr_mmap = 192,
               nr_exit_group = 248 };
 
 long call(long n, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0, long f = 0)
@@ -63,13 +64,8 @@ long sys::write(int fd, const void* buffer, size_t size)
 void* sys::map(size_t size)
 {
     constexpr long map_private_anonymous = 0x02 | 0x20;
-#if defined(__arm__)
-    const long result = call(nr_mmap2, 0, static_cast<long>(size), prot_read | prot_write,
-                             map_private_anonymous, -1, 0);
-#else
     const long result = call(nr_mmap, 0, static_cast<long>(size), prot_read | prot_write,
                              map_private_anonymous, -1, 0);
-#endif
     // The kernel returns -errno, which lies in the last page.
     if (static_cast<unsigned long>(result) > static_cast<unsigned long>(-4096L))
         return nullptr;

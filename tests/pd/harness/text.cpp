@@ -62,15 +62,21 @@ void out(const char* s)
     out(s, text_length(s));
 }
 
-void out_int(long value)
+char* text_digits(long value, char* end)
 {
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
     const unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
                                               : static_cast<unsigned long>(value);
     char* start = digits(magnitude, end);
     if (value < 0)
         *--start = '-';
+    return start;
+}
+
+void out_int(long value)
+{
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* start = text_digits(value, end);
     out(start, static_cast<size_t>(end - start));
 }
 
@@ -103,11 +109,7 @@ bool text_format(char* buffer, size_t size, const char* format, va_list args)
             put(s, text_length(s));
         } else if (*p == 'd' || *p == 'i') {
             const long value = is_long ? va_arg(args, long) : va_arg(args, int);
-            const unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
-                                                      : static_cast<unsigned long>(value);
-            char* start = digits(magnitude, end);
-            if (value < 0)
-                *--start = '-';
+            char* start = text_digits(value, end);
             put(start, static_cast<size_t>(end - start));
         } else if (*p == 'u') {
             const unsigned long value =
@@ -126,6 +128,20 @@ bool text_format(char* buffer, size_t size, const char* format, va_list args)
     }
     buffer[n] = 0;
     return true;
+}
+
+size_t read_file(const char* path, void* buffer, size_t size)
+{
+    const int fd = sys::open_read(path);
+    if (fd < 0)
+        fail(1, "cannot open", path);
+    auto* to = static_cast<char*>(buffer);
+    size_t n = 0;
+    for (long got; (got = sys::read(fd, to + n, size - n)) > 0;)
+        n += static_cast<size_t>(got);
+    if (n == size)
+        fail(1, "too large:", path);
+    return n;
 }
 
 void fail(int status, const char* why, const char* what)
