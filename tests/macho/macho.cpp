@@ -152,6 +152,19 @@ bool Loader::fail(const char* format, ...)
     return false;
 }
 
+// Where segment `s` lies in the loader's mapping.
+unsigned char* mapped(const Loader& l, const Segment& s)
+{
+    return l.base + (s.vmaddr - l.low);
+}
+
+// `size` rounded up to whole pages of `page` bytes.
+uint64_t page_up(uint64_t size, long page)
+{
+    const uint64_t mask = static_cast<uint64_t>(page) - 1;
+    return (size + mask) & ~mask;
+}
+
 // Finds the slice of the loader's CPU in the file's bytes.
 bool find_slice(Loader& l, const unsigned char* file, uint64_t size)
 {
@@ -355,6 +368,7 @@ bool map_segments(Loader& l)
 {
     const long page = sysconf(_SC_PAGESIZE);
     uint64_t low = UINT64_MAX, high = 0;
+    const Segment* first = nullptr;  // the lowest
     for (int i = 0; i < l.nsegments; ++i) {
         const Segment& s = l.segments[i];
         if (s.vmsize == 0)
@@ -362,8 +376,10 @@ bool map_segments(Loader& l)
         if (s.vmaddr % static_cast<uint64_t>(page))
             return l.fail("segment %s at 0x%llx is not aligned to this machine's pages of %ld bytes",
                           s.name, static_cast<unsigned long long>(s.vmaddr), page);
-        if (s.vmaddr < low)
+        if (s.vmaddr < low) {
             low = s.vmaddr;
+            first = &s;
+        }
         if (s.vmaddr + s.vmsize > high)
             high = s.vmaddr + s.vmsize;
     }
@@ -374,13 +390,9 @@ bool map_segments(Loader& l)
             if (a.vmsize && b.vmsize && a.vmaddr < b.vmaddr + b.vmsize && b.vmaddr < a.vmaddr + a.vmsize)
                 return l.fail("segments %s and %s overlap", b.name, a.name);
         }
-    const Segment* first = nullptr;
-    for (int i = 0; i < l.nsegments; ++i)
-        if (l.segments[i].vmsize && l.segments[i].vmaddr == low)
-            first = &l.segments[i];
     if (first->fileoff != 0 || first->filesize < HEADER_SIZE)
         return l.fail("the lowest segment, %s, does not hold the Mach-O header", first->name);
-    const uint64_t span = (high - low + static_cast<uint64_t>(page) - 1) & ~(static_cast<uint64_t>(page) - 1);
+    const uint64_t span = page_up(high - low, page);
     if (span > MAX_SPAN)
         return l.fail("the segments span 0x%llx bytes, beyond what this loader maps",
                       static_cast<unsigned long long>(span));
@@ -395,9 +407,8 @@ bool map_segments(Loader& l)
         const Segment& s = l.segments[i];
         if (s.vmsize == 0)
             continue;
-        unsigned char* at = l.base + (s.vmaddr - low);
-        const size_t length = (s.vmsize + static_cast<uint64_t>(page) - 1) & ~(static_cast<uint64_t>(page) - 1);
-        if (mprotect(at, length, PROT_READ | PROT_WRITE) != 0)
+        unsigned char* at = mapped(l, s);
+        if (mprotect(at, page_up(s.vmsize, page), PROT_READ | PROT_WRITE) != 0)
             return l.fail("cannot map segment %s: %s", s.name, std::strerror(errno));
         std::memcpy(at, l.slice + s.fileoff, s.filesize);
     }
@@ -465,7 +476,7 @@ unsigned char* slot(Loader& l, const char* what, uint64_t index, uint64_t offset
                static_cast<unsigned long long>(s.vmsize));
         return nullptr;
     }
-    return l.base + (s.vmaddr - l.low) + offset;
+    return mapped(l, s) + offset;
 }
 
 bool rebase(Loader& l)
@@ -476,6 +487,7 @@ bool rebase(Loader& l)
         return false;
     if (!p)
         return true;
+    const unsigned char* const begin = p;
     const unsigned char* end = p + size;
     const uint64_t slide = reinterpret_cast<uintptr_t>(l.base) - l.low;
     uint64_t segment = UINT64_MAX, at = 0;
@@ -545,7 +557,7 @@ bool rebase(Loader& l)
             break;
         default:
             return l.fail("the rebase table has opcode 0x%02x at offset %td, which this loader does not know",
-                          byte, p - 1 - (end - size));
+                          byte, p - 1 - begin);
         }
     }
     return true;
@@ -719,7 +731,7 @@ bool exports(Loader& l, Image* image)
     for (int i = 0; i < l.nsegments; ++i) {
         const Segment& s = l.segments[i];
         if (offset >= s.fileoff && within(offset - s.fileoff, size, s.filesize)) {
-            const unsigned char* trie = l.base + (s.vmaddr - l.low) + (offset - s.fileoff);
+            const unsigned char* trie = mapped(l, s) + (offset - s.fileoff);
             uint64_t visits = 0;
             if (!check_trie(l, trie, size, 0, 0, visits))
                 return false;
@@ -738,8 +750,7 @@ bool protect(Loader& l)
         const Segment& s = l.segments[i];
         if (s.vmsize == 0)
             continue;
-        unsigned char* at = l.base + (s.vmaddr - l.low);
-        const size_t length = (s.vmsize + static_cast<uint64_t>(page) - 1) & ~(static_cast<uint64_t>(page) - 1);
+        unsigned char* at = mapped(l, s);
         int prot = PROT_NONE;
         if (s.initprot & VM_PROT_READ)
             prot |= PROT_READ;
@@ -749,7 +760,7 @@ bool protect(Loader& l)
             prot |= PROT_EXEC;
             __builtin___clear_cache(reinterpret_cast<char*>(at), reinterpret_cast<char*>(at + s.vmsize));
         }
-        if (mprotect(at, length, prot) != 0)
+        if (mprotect(at, page_up(s.vmsize, page), prot) != 0)
             return l.fail("cannot protect segment %s: %s", s.name, std::strerror(errno));
     }
     return true;
