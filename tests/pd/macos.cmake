@@ -5,16 +5,14 @@
 # pd/macos.cmake.
 find_program(ZYGOMIX_TCLSH NAMES tclsh REQUIRED)
 find_file(ZYGOMIX_PD_DEKEN_TCL pd_deken.tcl PATHS /usr/lib/puredata/tcl NO_DEFAULT_PATH REQUIRED)
-# The float size of a Pd that deken offers each file to, and the one it does not.
-set(deken_32 32)
-set(deken_64 64)
-set(no_deken_32 64)
-set(no_deken_64 32)
 foreach(floatsize 32 64)
   set(file ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_MACOS_NAME_${floatsize}})
-  set(t pd-macos)
   if(floatsize EQUAL 64)
     set(t pd-macos-double)
+    set(other 32)
+  else()
+    set(t pd-macos)
+    set(other 64)
   endif()
   add_test(NAME ${t}.structure
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-dfat ${ZYGOMIX_LIPO} ${ZYGOMIX_LLVM_NM}
@@ -24,13 +22,11 @@ foreach(floatsize 32 64)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${PROJECT_SOURCE_DIR}/pd/pd.def ${file})
   # That deken offers the package to Pd of its precision on either kind of
   # Mac, and to no other.
-  set(want ${deken_${floatsize}})
-  set(other ${no_deken_${floatsize}})
   add_test(NAME ${t}.deken-match
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-deken-match ${ZYGOMIX_TCLSH} ${ZYGOMIX_PD_DEKEN_TCL}
             ${file} ${PROJECT_SOURCE_DIR}/pd/zygomix-help.pd
-            Darwin/arm64/${want}=1 Darwin/x86_64/${want}=1 Darwin/arm64/${other}=0
-            Darwin/x86_64/${other}=0 Linux/x86_64/${want}=0 Linux/aarch64/${want}=0)
+            Darwin/arm64/${floatsize}=1 Darwin/x86_64/${floatsize}=1 Darwin/arm64/${other}=0
+            Darwin/x86_64/${other}=0 Linux/x86_64/${floatsize}=0 Linux/aarch64/${floatsize}=0)
 
   # The folder the Pds of this precision play from: the shipped file alone
   # beside its help patch, README and license, so that no other platform's
@@ -80,11 +76,7 @@ foreach(host IN LISTS ZYGOMIX_PD_HOSTS)
     set(other ${folder_64})
   endif()
   zygomix_pd_host_tests(${host} PD ${pd} FOLDER ${folder} PD_ARGS ${lib})
-  if(pd STREQUAL "pd")
-    set(run_pd ${PD_PROGRAM})
-  else()
-    set(run_pd ${PROJECT_SOURCE_DIR}/tests/pd/run-pd ${pd})
-  endif()
+  zygomix_run_pd(run_pd ${pd})
   add_test(NAME ${host}.slice
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-macho-slice ${ZYGOMIX_LLVM_OBJDUMP} ${slice}
             ${run_pd} ${lib} ${folder})
