@@ -41,7 +41,7 @@ update-scenario:
 
 # make dist (part of make): the deken package of the one Pd package folder,
 # dist/pd/zygomix, in dist/deken, opened in every real Pd that the Pd builds
-# test in (their ZYGOMIX_PD_HOSTS), each loading its own file. Not the
+# test in (their ZYGOMIX_PD_HOSTS, each pd-* expanded), each loading its own file. Not the
 # double-precision Pds 0.53 (pd-double, pd-win64-double): they find the
 # single-precision zygomix.l_amd64 or zygomix.m_amd64 first and refuse it
 # (tests/pd/check-precision). Not the macOS hosts
@@ -52,7 +52,7 @@ PD_VARIANTS := $(filter pd pd-%,$(VARIANTS))
 all: dist
 dist: $(addprefix build-,$(PD_VARIANTS))
 	rm -rf dist/deken
-	hosts=$$(sed -n 's/^ZYGOMIX_PD_HOSTS:[A-Z]*=//p' $(PD_VARIANTS:%=build/%/CMakeCache.txt) | \
+	hosts=$$(sed -n 's/^ZYGOMIX_PD_HOSTS_EXPANDED:INTERNAL=//p' $(PD_VARIANTS:%=build/%/CMakeCache.txt) | \
 	         tr ';' '\n' | grep -vx -e pd-double -e pd-win64-double -e '.*-macos-.*') && \
 	tests/pd/check-dek "$$(tools/make-dek dist/pd/zygomix dist/deken)" $$hosts
 

@@ -1,0 +1,32 @@
+# zygomix_pd_hosts(OUT NAME...): the Pd hosts NAME... name, in their order.
+# A NAME with the version * (pd-*, pd64-*-arm64, pd-*-macos-x86_64) stands
+# for that name with each version of tests/pd/debian-pds that Debian serves
+# for its architecture (arm64 or armhf after the version, else amd64); any
+# other NAME is itself. Included by pd/CMakeLists.txt.
+set(ZYGOMIX_DEBIAN_PDS ${CMAKE_CURRENT_LIST_DIR}/debian-pds)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZYGOMIX_DEBIAN_PDS})
+
+function(zygomix_pd_hosts out)
+  file(STRINGS ${ZYGOMIX_DEBIAN_PDS} lines REGEX "^[^#]")
+  set(hosts "")
+  foreach(name ${ARGN})
+    if(NOT name MATCHES "^(pd|pd64)-\\*(-.*)?$")
+      list(APPEND hosts ${name})
+      continue()
+    endif()
+    set(program ${CMAKE_MATCH_1})
+    set(rest "${CMAKE_MATCH_2}")
+    set(arch amd64)
+    if(rest MATCHES "^-(arm64|armhf)(-|$)")
+      set(arch ${CMAKE_MATCH_1})
+    endif()
+    foreach(line ${lines})
+      string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+      list(POP_FRONT fields version suite)
+      if(arch IN_LIST fields)
+        list(APPEND hosts ${program}-${version}${rest})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${hosts} PARENT_SCOPE)
+endfunction()
