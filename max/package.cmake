@@ -1,7 +1,7 @@
 # cmake -DSOURCE_DIR=DIR -DPACKAGE=DIR -DEXTERNAL=PATH -DVERSION=V -P package.cmake
 # Lays out the Max Package folder PACKAGE: EXTERNAL (a .mxe, .mxe64 or .mxo)
 # into externals/, replacing only its own kind, and the files every build
-# shares: help, reference page, package-info.json, README and LICENSE. The
+# shares: help, reference page, package-info.json, icon, README and LICENSE. The
 # reference page and package-info.json get the project's version V.
 cmake_minimum_required(VERSION 3.25)
 if(NOT VERSION)
@@ -12,7 +12,7 @@ if(NOT EXISTS ${SOURCE_DIR}/LICENSE)
 endif()
 
 # Nothing else at the top: files of an older layout go.
-set(layout externals help docs package-info.json README.md LICENSE)
+set(layout externals help docs package-info.json icon.png README.md LICENSE)
 file(GLOB present RELATIVE ${PACKAGE} ${PACKAGE}/*)
 foreach(entry IN LISTS present)
   if(NOT entry IN_LIST layout)
@@ -28,6 +28,7 @@ file(COPY ${EXTERNAL} DESTINATION ${PACKAGE}/externals)
 # Copied whatever the time stamps say.
 foreach(pair
     max/zygomix.maxhelp=help/zygomix.maxhelp
+    max/icon.png=icon.png
     max/README.md=README.md
     LICENSE=LICENSE)
   string(REPLACE "=" ";" pair ${pair})

@@ -4,7 +4,7 @@
 # package-info.json has the fields of Max's package template, filled to agree
 # with what the package carries. The facts measured from the externals:
 #   SLICES          OS:PLATFORM:MIN_OS:ENTRY for each slice of each external,
-#                   e.g. macintosh:arm64:11.0:ext_main (MIN_OS - when unknown)
+#                   e.g. macintosh:aarch64:11.0:ext_main (MIN_OS - when unknown)
 #   BUNDLE_ID       the macOS bundle's CFBundleIdentifier
 #   COPYRIGHT       the macOS bundle's NSHumanReadableCopyright
 #   REFPAGE_AUTHOR  the reference page's author
@@ -109,10 +109,21 @@ if(COPYRIGHT AND NOT COPYRIGHT STREQUAL copyright)
   problem("package_extra.copyright \"${copyright}\" is not the bundle's \"${COPYRIGHT}\"")
 endif()
 
+# The platform names of the Max SDK's package-info.json: Apple silicon is
+# aarch64 there (the package template's older arm64 is not).
+set(max_platforms macintosh:x64 macintosh:aarch64 windows:x64)
+foreach(os macintosh windows)
+  foreach(platform IN LISTS ${os}_platforms)
+    if(NOT "${os}:${platform}" IN_LIST max_platforms)
+      problem("os.${os}.platform names ${platform}, not a platform name of Max's (${max_platforms})")
+    endif()
+  endforeach()
+endforeach()
+
 # The oldest Max that loads a slice, by its platform and entry point: 64-bit
 # Max began with 6.1 and calls ext_main from 6.1.9 on (main before); Max on
 # Apple silicon began with 8.2.
-set(oldest_max x64:main=6.1 x64:ext_main=6.1.9 arm64:ext_main=8.2)
+set(oldest_max x64:main=6.1 x64:ext_main=6.1.9 aarch64:ext_main=8.2)
 set(oldest "")
 set(measured_macintosh "")
 set(measured_windows "")
