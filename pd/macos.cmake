@@ -34,11 +34,9 @@ endforeach()
 
 # Into the package folder beside the other platforms' files, unstripped:
 # stripping would break the signatures.
-set(docs ${CMAKE_CURRENT_SOURCE_DIR}/zygomix-help.pd ${CMAKE_CURRENT_SOURCE_DIR}/README.txt
-  ${PROJECT_SOURCE_DIR}/LICENSE)
 add_custom_target(zygomix_pd_package ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZYGOMIX_PD_PACKAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${externals} ${docs} ${ZYGOMIX_PD_PACKAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${externals} ${ZYGOMIX_PD_DOCS} ${ZYGOMIX_PD_PACKAGE}
   DEPENDS ${externals}
   VERBATIM)
 

@@ -29,14 +29,13 @@ foreach(floatsize 32 64)
             Darwin/x86_64/${other}=0 Linux/x86_64/${floatsize}=0 Linux/aarch64/${floatsize}=0)
 
   # The folder the Pds of this precision play from: the shipped file alone
-  # beside its help patch, README and license, so that no other platform's
-  # file is what Pd loads.
+  # beside its help patch, metadata, README and license, so that no other
+  # platform's file is what Pd loads.
   set(folder_${floatsize} ${CMAKE_BINARY_DIR}/macos-package-${floatsize}/zygomix)
   add_custom_target(zygomix_pd_macos_folder_${floatsize} ALL
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder_${floatsize}}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder_${floatsize}}
-    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${ZYGOMIX_PD_PACKAGE}/zygomix-help.pd
-            ${ZYGOMIX_PD_PACKAGE}/README.txt ${ZYGOMIX_PD_PACKAGE}/LICENSE ${folder_${floatsize}}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${ZYGOMIX_PD_DOCS} ${folder_${floatsize}}
     VERBATIM)
   add_dependencies(zygomix_pd_macos_folder_${floatsize} zygomix_pd_package)
 endforeach()
