@@ -18,7 +18,7 @@ void clear_state(zygomix_object* x)
 int16_t settle_mode(zygomix_object* x, zygomix_value m)
 {
     if (m < 0 || m > MAX_MODE) {
-        zygomix_report(x, "Zygomix: mode argument must be 0 to 16", 0);
+        zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_MODE_OUT_OF_RANGE], 0);
         return m < 0 ? 0 : MAX_MODE;
     }
     return static_cast<int16_t>(m);
@@ -27,10 +27,10 @@ int16_t settle_mode(zygomix_object* x, zygomix_value m)
 float settle_probability(zygomix_object* x, zygomix_value percent)
 {
     if (percent < 0) {
-        zygomix_report(x, "Zygomix: probability argument < 0", 0);
+        zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_PROBABILITY_BELOW_0], 0);
         percent = 0;
     } else if (percent > 100) {
-        zygomix_report(x, "Zygomix: probability argument > 100", 0);
+        zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_PROBABILITY_ABOVE_100], 0);
         percent = 100;
     }
     return static_cast<float>(static_cast<double>(percent) / 100.0);
@@ -45,12 +45,12 @@ void zygomix_settle(zygomix_object* x, long argc, const zygomix_argument* argv)
     zygomix_value percent = DEFAULT_PERCENT;
     if (argc >= 1) {
         if (!argv[0].integer) {
-            zygomix_report(x, "Zygomix: argument must be int", 0);
+            zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_ARGUMENT_NOT_INT], 0);
         } else {
             x->mode = settle_mode(x, argv[0].value);
             if (argc >= 2) {
                 if (!argv[1].integer)
-                    zygomix_report(x, "Zygomix: argument must be int", 0);
+                    zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_ARGUMENT_NOT_INT], 0);
                 else
                     percent = argv[1].value;
             }
@@ -66,7 +66,7 @@ zygomix_value* zygomix_store(zygomix_object* x, long inlet, long argc, int16_t* 
 
     int16_t n = 0;
     if (argc > ZYGOMIX_CAPACITY) {
-        zygomix_report(x, "Zygomix: list truncated to 32 elements", 0);
+        zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_LIST_TRUNCATED], 0);
         n = ZYGOMIX_CAPACITY;
     } else if (argc > 0) {
         n = static_cast<int16_t>(argc);
@@ -90,7 +90,7 @@ zygomix_value* zygomix_store(zygomix_object* x, long inlet, long argc, int16_t* 
 
 void zygomix_not_integer(zygomix_object* x, long position)
 {
-    zygomix_report(x, "element %ld of List not an integer", position);
+    zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_ELEMENT_NOT_INTEGER], position);
 }
 
 void zygomix_number(zygomix_object* x, long inlet, zygomix_value value)

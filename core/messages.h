@@ -19,6 +19,28 @@
 //   printf-style and names at most one value, with "%ld".
 void zygomix_report(zygomix_object* x, const char* format, long value);
 
+// Every line the core reports, as zygomix_report's format. The tests and the
+// docs check take the wording from here: one entry a line.
+enum zygomix_line {
+    ZYGOMIX_ARGUMENT_NOT_INT,
+    ZYGOMIX_MODE_OUT_OF_RANGE,
+    ZYGOMIX_PROBABILITY_BELOW_0,
+    ZYGOMIX_PROBABILITY_ABOVE_100,
+    ZYGOMIX_LIST_TRUNCATED,
+    ZYGOMIX_ELEMENT_NOT_INTEGER,  // names the element's position, from 1
+    ZYGOMIX_LINE_COUNT
+};
+constexpr const char* ZYGOMIX_LINES[] = {
+    "Zygomix: argument must be int",
+    "Zygomix: mode argument must be 0 to 16",
+    "Zygomix: probability argument < 0",
+    "Zygomix: probability argument > 100",
+    "Zygomix: list truncated to 32 elements",
+    "element %ld of List not an integer",
+};
+static_assert(sizeof(ZYGOMIX_LINES) / sizeof(ZYGOMIX_LINES[0]) == ZYGOMIX_LINE_COUNT,
+              "one format for each line");
+
 constexpr long ZYGOMIX_INLET_A = 0, ZYGOMIX_INLET_B = 1, ZYGOMIX_INLET_SEG = 2;
 
 // A creation argument as the edge read it; value counts only when integer.
