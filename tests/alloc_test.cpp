@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
 
+#include "core/messages.h"
 #include "emulator/emulator.h"
 #include "zygomix/zygomix.h"
 
@@ -99,20 +101,32 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-// What the host showed while counting; the listener itself allocates nothing.
-constexpr const char* CONSOLE_LINES[] = {
-    "element 3 of List not an integer",
-    "element 2 of List not an integer",
-    "Zygomix: list truncated to 32 elements",
-    "zygomix: doesn't understand \"foo\"",
-    "zygomix: doesn't understand \"int\"",
-    "stack overflow",
+// What the host showed while counting, as a format of the object's and its
+// value, or the host's own line; the listener itself allocates nothing.
+struct Line {
+    const char* format;
+    long value;
+};
+constexpr Line CONSOLE_LINES[] = {
+    {ZYGOMIX_LINES[ZYGOMIX_ELEMENT_NOT_INTEGER], 3},
+    {ZYGOMIX_LINES[ZYGOMIX_ELEMENT_NOT_INTEGER], 2},
+    {ZYGOMIX_LINES[ZYGOMIX_LIST_TRUNCATED], 0},
+    {"zygomix: doesn't understand \"foo\"", 0},
+    {"zygomix: doesn't understand \"int\"", 0},
+    {"stack overflow", 0},
 };
 
 struct Seen {
+    char text[std::size(CONSOLE_LINES)][128];
     long lists = 0;
     long lines[std::size(CONSOLE_LINES)] = {};
     long other_lines = 0;
+
+    Seen()
+    {
+        for (size_t i = 0; i < std::size(CONSOLE_LINES); ++i)
+            std::snprintf(text[i], sizeof text[i], CONSOLE_LINES[i].format, CONSOLE_LINES[i].value);
+    }
 };
 
 void on_list(void* context, void*, int, int16_t, const atom*)
@@ -124,7 +138,7 @@ void on_line(void* context, const char* line)
 {
     auto* seen = static_cast<Seen*>(context);
     for (size_t i = 0; i < std::size(CONSOLE_LINES); ++i)
-        if (std::strcmp(line, CONSOLE_LINES[i]) == 0) {
+        if (std::strcmp(line, seen->text[i]) == 0) {
             ++seen->lines[i];
             return;
         }
@@ -225,7 +239,7 @@ TEST(Allocations, NoneInAHundredThousandMessagesOfEveryKind)
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(seen.lists, MESSAGES);
     for (size_t i = 0; i < std::size(CONSOLE_LINES); ++i)
-        EXPECT_GT(seen.lines[i], 0) << CONSOLE_LINES[i];
+        EXPECT_GT(seen.lines[i], 0) << seen.text[i];
     EXPECT_EQ(seen.other_lines, 0);
     emu::reset();
 }
