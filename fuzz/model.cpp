@@ -1,10 +1,12 @@
 #include "fuzz/model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
 
+#include "core/messages.h"
 #include "fuzz/check.h"
 
 namespace fuzz {
@@ -44,8 +46,8 @@ struct Argument {
     const char* above;
 };
 constexpr Argument ARGUMENTS[] = {
-    {1, 0, 16, "Zygomix: mode argument must be 0 to 16", "Zygomix: mode argument must be 0 to 16"},
-    {5, 0, 100, "Zygomix: probability argument < 0", "Zygomix: probability argument > 100"},
+    {1, 0, 16, ZYGOMIX_LINES[ZYGOMIX_MODE_OUT_OF_RANGE], ZYGOMIX_LINES[ZYGOMIX_MODE_OUT_OF_RANGE]},
+    {5, 0, 100, ZYGOMIX_LINES[ZYGOMIX_PROBABILITY_BELOW_0], ZYGOMIX_LINES[ZYGOMIX_PROBABILITY_ABOVE_100]},
 };
 constexpr int ARGUMENT_COUNT = std::size(ARGUMENTS);
 
@@ -130,7 +132,7 @@ zygomix_object model_new(host_count argc, const atom* argv, Expected& e)
         value[k] = ARGUMENTS[k].fallback;
     for (int k = 0; k < ARGUMENT_COUNT && k < argc; ++k) {
         if (argv[k].type != ATOM_INT) {
-            console(e, "Zygomix: argument must be int");
+            console(e, ZYGOMIX_LINES[ZYGOMIX_ARGUMENT_NOT_INT]);
             break;
         }
         const Argument& a = ARGUMENTS[k];
@@ -149,7 +151,7 @@ void model_list(zygomix_object& w, int inlet, host_count argc, const atom* argv,
 {
     int count = argc < 0 ? 0 : argc > CAP ? CAP + 1 : static_cast<int>(argc);
     if (count > CAP) {
-        console(e, "Zygomix: list truncated to 32 elements");
+        console(e, ZYGOMIX_LINES[ZYGOMIX_LIST_TRUNCATED]);
         count = CAP;
     }
     // Each inlet's list, its count and the flag that says it came.
@@ -169,7 +171,9 @@ void model_list(zygomix_object& w, int inlet, host_count argc, const atom* argv,
         *to.flag = 1;
     for (int k = 0; k < count; ++k) {
         if (argv[k].type != ATOM_INT) {
-            console(e, "element " + std::to_string(k + 1) + " of List not an integer");
+            char line[128];
+            std::snprintf(line, sizeof line, ZYGOMIX_LINES[ZYGOMIX_ELEMENT_NOT_INTEGER], k + 1L);
+            console(e, line);
             return;
         }
         to.values[k] = argv[k].w.i;
