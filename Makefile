@@ -39,6 +39,21 @@ update-scenario:
 	$(if $(S),,$(error say which scenario: make update-scenario S=NAME [H=HOST]))
 	JOBS=$(JOBS) tools/update-scenario $(H) $(S)
 
+# make update-scenarios [HOSTS="native max-native64 pd"]: every scenario,
+# each on the first of HOSTS that plays it, its expected lines rewritten (after
+# a console message changed, say).
+.PHONY: update-scenarios
+update-scenarios:
+	JOBS=$(JOBS) tools/update-scenario --all $(HOSTS)
+
+# make test-scenario S=NAME: the scenario NAME on every host of every built
+# preset (its tests HOST.NAME), each preset built again first; see
+# tools/test-scenario.
+.PHONY: test-scenario
+test-scenario:
+	$(if $(S),,$(error say which scenario: make test-scenario S=NAME))
+	JOBS=$(JOBS) tools/test-scenario $(S)
+
 # make dist (part of make): the deken package of the one Pd package folder,
 # dist/pd/zygomix, in dist/deken, opened in every real Pd that the Pd builds
 # test in (their ZYGOMIX_PD_HOSTS, each pd-* expanded), each loading its own file. Not the
