@@ -206,9 +206,10 @@ bool parse_atoms(Player& p, const std::vector<std::string>& tokens, size_t from,
     return true;
 }
 
-bool parse_index(Player& p, const std::string& t, int32_t& value)
+// An inlet, an outlet, or assist's kind or index; `what` names it in the error.
+bool parse_index(Player& p, const std::string& t, int32_t& value, const char* what)
 {
-    return parse_int(t, value) || p.fail("bad number \"" + t + "\"");
+    return parse_int(t, value) || p.fail(std::string("bad ") + what + " \"" + t + "\"");
 }
 
 bool reserved(const std::string& name)
@@ -265,7 +266,7 @@ bool do_connect(Player& p, const std::vector<std::string>& t)
         return p.fail("no object \"" + t[1] + "\"");
     if (!to)
         return p.fail("no object \"" + t[3] + "\"");
-    if (!parse_index(p, t[2], outlet) || !parse_index(p, t[4], inlet))
+    if (!parse_index(p, t[2], outlet, "outlet") || !parse_index(p, t[4], inlet, "inlet"))
         return false;
     if (outlet < 0 || outlet >= emu::outlet_count(from))
         return p.fail("\"" + t[1] + "\" has no outlet " + t[2]);
@@ -289,9 +290,9 @@ bool do_assist(Player& p, const std::vector<std::string>& t)
         kind = 1;
     else if (t[2] == "outlet")
         kind = 2;
-    else if (!parse_index(p, t[2], kind))
+    else if (!parse_index(p, t[2], kind, "number"))
         return false;
-    if (!parse_index(p, t[3], index))
+    if (!parse_index(p, t[3], index, "number"))
         return false;
     char text[emu::ASSIST_BUFFER];
     const bool written = emu::assist(object, kind, index, text);
@@ -304,7 +305,7 @@ bool do_assist(Player& p, const std::vector<std::string>& t)
 bool do_message(Player& p, void* object, const std::vector<std::string>& t)
 {
     int32_t inlet;
-    if (!parse_index(p, t[1], inlet))
+    if (!parse_index(p, t[1], inlet, "inlet"))
         return false;
     if (inlet < 0 || inlet >= emu::inlet_count(object))
         return p.fail("\"" + t[0] + "\" has no inlet " + t[1]);
