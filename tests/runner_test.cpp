@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "emulator/emulator.h"
 #include "play.h"
 #include "runner/command.h"
 
@@ -44,6 +47,7 @@ const Case CASES[] = {
     {"new z\nz 0 list 1 2147483648\n", "", "zygomix-run: line 2: bad number \"2147483648\"\n"},
     {"new z\nz 0 list -2147483649\n", "", "zygomix-run: line 2: bad number \"-2147483649\"\n"},
     {"new z\nz 0 list 1e39\n", "", "zygomix-run: line 2: bad number \"1e39\"\n"},
+    {"new z\nz 0 list 1 -1E39\n", "", "zygomix-run: line 2: bad number \"-1E39\"\n"},
     {"new z 0\nz 2 int\n", "", "zygomix-run: line 2: int takes one integer\n"},
     {"new z 0\nz 2 int 1.5\n", "", "zygomix-run: line 2: int takes one integer\n"},
     {"new z 0\nz 2 int 1 2\n", "", "zygomix-run: line 2: int takes one integer\n"},
@@ -55,10 +59,13 @@ const Case CASES[] = {
     {"new z\nconnect z -1 z 0\n", "", "zygomix-run: line 2: \"z\" has no outlet -1\n"},
     {"new z\nconnect z 0 y 0\n", "", "zygomix-run: line 2: no object \"y\"\n"},
     {"new z\nconnect z 0\n", "", "zygomix-run: line 2: connect takes NAME OUTLET NAME2 INLET\n"},
+    {"new z\nconnect z 0 z 1 2\n", "", "zygomix-run: line 2: connect takes NAME OUTLET NAME2 INLET\n"},
     {"new z\nconnect z x z 0\n", "", "zygomix-run: line 2: bad outlet \"x\"\n"},
     {"new z\nconnect z 0 z 1e0\n", "", "zygomix-run: line 2: bad inlet \"1e0\"\n"},
     {"new z\nassist z side 0\n", "", "zygomix-run: line 2: bad number \"side\"\n"},
     {"new z\nassist z inlet\n", "", "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
+    {"new z\nassist z inlet 0 1\n", "", "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
+    {"new z\nfree z z\n", "", "zygomix-run: line 2: free takes NAME\n"},
     {"free y\n", "", "zygomix-run: line 1: no object \"y\"\n"},
     {"new z\nfree z\nz 0 bang\n", "", "zygomix-run: line 3: no object \"z\"\n"},
     {"foo 0 bang\n", "", "zygomix-run: line 1: no object \"foo\"\n"},
@@ -72,6 +79,35 @@ TEST(Runner, StatementsAndTheirErrors)
         EXPECT_EQ(p.err, c.err) << c.script;
         EXPECT_EQ(p.status, c.err[0] ? script::BAD_SCRIPT : 0) << c.script;
     }
+}
+
+// The objects a run leaves are freed as it ends, once each, oldest first,
+// after a run that stops at an error too.
+TEST(Runner, ObjectsLeftAtTheEndAreFreed)
+{
+    struct Lives {
+        std::vector<void*> made, freed;
+    };
+    Lives lives;
+    emu::set_method_hook(
+        [](void* context, emu::MethodCall& c) {
+            emu::call_method(c);
+            auto* l = static_cast<Lives*>(context);
+            if (c.kind == emu::MethodCall::CONSTRUCTOR)
+                l->made.push_back(c.made);
+            else if (c.kind == emu::MethodCall::DESTRUCTOR)
+                l->freed.push_back(c.object);
+        },
+        &lives);
+    for (const char* end : {"", "bogus\n"}) {
+        lives = {};
+        const Played p = play(std::string("new a\nnew b 0\nnew c\nconnect c 0 a 0\nfree b\n") + end);
+        EXPECT_EQ(p.status, end[0] ? script::BAD_SCRIPT : 0);
+        ASSERT_EQ(lives.made.size(), 3u) << end;
+        EXPECT_EQ(lives.freed, (std::vector<void*>{lives.made[1], lives.made[0], lives.made[2]}))
+            << end;
+    }
+    emu::set_method_hook(nullptr, nullptr);
 }
 
 TEST(Runner, ListsUpToTheHostsCount)
