@@ -193,6 +193,29 @@ TEST_F(Host, InletsAndOutletsAreMadeRightToLeftAndFreedProxyBFirst)
     }
 }
 
+// The class with no destructor: its records keep their proxies, which the
+// host frees with the record.
+void keeping_main()
+{
+    setup(&zygomix_class, as_method(zygomix_new), nullptr,
+          static_cast<host_size>(sizeof(zygomix_object)), nullptr, ARGS_UNPARSED, ARGS_END);
+}
+
+TEST_F(Host, FreeingARecordFreesTheProxiesItKept)
+{
+    emu::reset();
+    ASSERT_TRUE(emu::load("zygomix", keeping_main));
+    zygomix_object* kept = make({i(0)});
+    zygomix_object* other = make({i(1)});
+    ASSERT_EQ(emu::live_proxies(), 3);
+    const size_t start = emu::calls().size();
+    emu::destroy(kept);
+    EXPECT_EQ(emu::live_proxies(), 1);
+    EXPECT_TRUE(calls_since(start).empty()) << "no freeobject: the host's own";
+    emu::destroy(other);
+    EXPECT_EQ(emu::live_proxies(), 0);
+}
+
 TEST_F(Host, NoRecordFromTheHostMeansNoObjectAndNoFurtherCall)
 {
     emu::fail_newobject(true);
