@@ -132,6 +132,7 @@ TEST_F(Exchange, DrawAtTheProbabilityKeepsInEverySegment)
                         EXPECT_EQ(int32_t{out_b[k].w.i}, exchanged ? 1 + k : 101 + k)
                             << probability << " length " << length << " element " << k;
                         EXPECT_EQ(x.child_a[k], int32_t{out_a[k].w.i});
+                        EXPECT_EQ(x.child_b[k], int32_t{out_b[k].w.i});
                     }
                 }
             }
@@ -165,6 +166,8 @@ TEST_F(Exchange, ProbabilitiesAroundADrawDecideAsRanfWould)
         {0u, std::ldexp(12344.5f, -31), false},
         {0u, std::ldexp(1.0f, -40), false},
         {0u, 0.0f, false},
+        {state_before(0x80000000u), 0.0f, false},  // the draw 0, from the state 2^31
+        {state_before(0x80000000u), std::ldexp(1.0f, -40), true},
         {0u, -0.5f, false},
         {0u, 1.0f, true},
         {state_before(0x7fffffffu), 1.0f, true},  // the highest draw, at 100 percent
