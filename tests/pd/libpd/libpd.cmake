@@ -34,3 +34,16 @@ add_test(NAME libpd.two-instances
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-instances $<TARGET_FILE:zygomix-run>
           $<TARGET_FILE:zygomix_pd_libpd> ${ZYGOMIX_PD_PACKAGE} ${instances_scripts})
 set_tests_properties(libpd.two-instances PROPERTIES FIXTURES_REQUIRED libpd)
+
+# A pointer atom in a list, at an address whose bits read as a whole float:
+# the object refuses it at both inlets as it refuses a symbol.
+add_executable(zygomix_pd_pointer_bits ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.cpp)
+add_dependencies(zygomix_pd_pointer_bits zygomix_libpd)
+set_target_properties(zygomix_pd_pointer_bits PROPERTIES OUTPUT_NAME pointer-bits)
+target_include_directories(zygomix_pd_pointer_bits PRIVATE ${libpd_dir}/include/libpd)
+target_compile_definitions(zygomix_pd_pointer_bits PRIVATE PDINSTANCE=1 PDTHREADS=1)
+target_link_libraries(zygomix_pd_pointer_bits PRIVATE ${libpd_so})
+add_test(NAME libpd.pointer-bits
+  COMMAND $<TARGET_FILE:zygomix_pd_pointer_bits> ${ZYGOMIX_PD_PACKAGE}
+          ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.pd)
+set_tests_properties(libpd.pointer-bits PROPERTIES FIXTURES_REQUIRED libpd)
