@@ -48,6 +48,9 @@ const Case CASES[] = {
     {"new z\nz 0 list -2147483649\n", "", "zygomix-run: line 2: bad number \"-2147483649\"\n"},
     {"new z\nz 0 list 1e39\n", "", "zygomix-run: line 2: bad number \"1e39\"\n"},
     {"new z\nz 0 list 1 -1E39\n", "", "zygomix-run: line 2: bad number \"-1E39\"\n"},
+    // 1e39, with a negative exponent
+    {"new z\nz 0 list 1000000000000000000000000000000000000000000e-3\n", "",
+     "zygomix-run: line 2: bad number \"1000000000000000000000000000000000000000000e-3\"\n"},
     {"new z 0\nz 2 int\n", "", "zygomix-run: line 2: int takes one integer\n"},
     {"new z 0\nz 2 int 1.5\n", "", "zygomix-run: line 2: int takes one integer\n"},
     {"new z 0\nz 2 int 1 2\n", "", "zygomix-run: line 2: int takes one integer\n"},
@@ -59,12 +62,14 @@ const Case CASES[] = {
     {"new z\nconnect z -1 z 0\n", "", "zygomix-run: line 2: \"z\" has no outlet -1\n"},
     {"new z\nconnect z 0 y 0\n", "", "zygomix-run: line 2: no object \"y\"\n"},
     {"new z\nconnect z 0\n", "", "zygomix-run: line 2: connect takes NAME OUTLET NAME2 INLET\n"},
-    {"new z\nconnect z 0 z 1 2\n", "", "zygomix-run: line 2: connect takes NAME OUTLET NAME2 INLET\n"},
+    {"new z\nconnect z 0 z 1 2\n", "",
+     "zygomix-run: line 2: connect takes NAME OUTLET NAME2 INLET\n"},
     {"new z\nconnect z x z 0\n", "", "zygomix-run: line 2: bad outlet \"x\"\n"},
     {"new z\nconnect z 0 z 1e0\n", "", "zygomix-run: line 2: bad inlet \"1e0\"\n"},
     {"new z\nassist z side 0\n", "", "zygomix-run: line 2: bad number \"side\"\n"},
     {"new z\nassist z inlet\n", "", "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
-    {"new z\nassist z inlet 0 1\n", "", "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
+    {"new z\nassist z inlet 0 1\n", "",
+     "zygomix-run: line 2: assist takes NAME inlet|outlet INDEX\n"},
     {"new z\nfree z z\n", "", "zygomix-run: line 2: free takes NAME\n"},
     {"free y\n", "", "zygomix-run: line 1: no object \"y\"\n"},
     {"new z\nfree z\nz 0 bang\n", "", "zygomix-run: line 3: no object \"z\"\n"},
@@ -101,7 +106,8 @@ TEST(Runner, ObjectsLeftAtTheEndAreFreed)
         &lives);
     for (const char* end : {"", "bogus\n"}) {
         lives = {};
-        const Played p = play(std::string("new a\nnew b 0\nnew c\nconnect c 0 a 0\nfree b\n") + end);
+        const Played p =
+            play(std::string("new a\nnew b 0\nnew c\nconnect c 0 a 0\nfree b\n") + end);
         EXPECT_EQ(p.status, end[0] ? script::BAD_SCRIPT : 0);
         ASSERT_EQ(lives.made.size(), 3u) << end;
         EXPECT_EQ(lives.freed, (std::vector<void*>{lives.made[1], lives.made[0], lives.made[2]}))

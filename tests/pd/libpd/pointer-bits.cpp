@@ -34,8 +34,8 @@ int main(int argc, char** argv)
         return 2;
     }
     void* const at = reinterpret_cast<void*>(std::uintptr_t{0x4B000000});
-    void* page = mmap(at, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                      -1, 0);
+    void* page = mmap(at, 4096, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     if (page != at) {
         std::fprintf(stderr, "pointer-bits: cannot map a page at %p\n", at);
         return 1;
