@@ -211,7 +211,7 @@ TEST_F(Host, FreeingARecordFreesTheProxiesItKept)
     const size_t start = emu::calls().size();
     emu::destroy(kept);
     EXPECT_EQ(emu::live_proxies(), 1);
-    EXPECT_TRUE(calls_since(start).empty()) << "no freeobject: the host's own";
+    EXPECT_TRUE(calls_since(start).empty()) << "the module freed none of them";
     emu::destroy(other);
     EXPECT_EQ(emu::live_proxies(), 0);
 }
