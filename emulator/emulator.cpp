@@ -17,8 +17,8 @@ struct {
     void* context;
 } method_hook;
 
-// Every call of a class's method goes through here.
-void* call(emu::MethodCall c)
+// Every call of a class's method goes through here, the call made in place.
+void* call(emu::MethodCall& c)
 {
     if (method_hook.fn)
         method_hook.fn(method_hook.context, c);
@@ -203,29 +203,42 @@ Proxy* proxy_at(Instance* inst, int inlet)
     return inlet == 0 ? nullptr : inst->proxies[inst->proxies.size() - static_cast<size_t>(inlet)];
 }
 
+// A message's call, built only once its kind is known and field by field: a
+// braced MethodCall is cleared whole first (rep stos), which cost more than
+// the object's handling of the list.
+emu::MethodCall message_call(emu::MethodCall::Kind kind, host_method m, Instance* inst,
+                             const char* selector, int inlet)
+{
+    emu::MethodCall c;
+    c.kind = kind;
+    c.method = m;
+    c.object = inst->record;
+    c.selector = selector;
+    c.inlet = inlet;
+    return c;
+}
+
 void dispatch(Instance* inst, int inlet, const char* selector, host_count argc, atom* argv)
 {
-    emu::MethodCall request{emu::MethodCall::BANG, nullptr, inst->record, selector};
-    request.inlet = inlet;
     const Class* cls = inst->cls;
     if (std::strcmp(selector, "bang") == 0 && cls->bang) {
-        request.method = cls->bang;
+        emu::MethodCall request =
+            message_call(emu::MethodCall::BANG, cls->bang, inst, selector, inlet);
         call(request);
         return;
     }
     if (std::strcmp(selector, "int") == 0 && cls->integer && argc >= 1 &&
         argv[0].type == ATOM_INT) {
-        request.kind = emu::MethodCall::INTEGER;
-        request.method = cls->integer;
+        emu::MethodCall request =
+            message_call(emu::MethodCall::INTEGER, cls->integer, inst, selector, inlet);
         request.value = argv[0].w.i;
         call(request);
         return;
     }
     const Method* m = find_method(cls, selector);
     if (m && unparsed(*m)) {
-        request.kind = emu::MethodCall::UNPARSED;
-        request.method = m->fn;
-        request.selector = m->name.c_str();
+        emu::MethodCall request =
+            message_call(emu::MethodCall::UNPARSED, m->fn, inst, m->name.c_str(), inlet);
         request.argc = argc;
         request.argv = argv;
         call(request);
@@ -466,9 +479,11 @@ bool load(const char* name, void (*entry)())
 void* create(const char* name, host_count argc, atom* argv)
 {
     for (auto& cls : host().classes)
-        if (cls->name == name)
-            return call({emu::MethodCall::CONSTRUCTOR, cls->constructor, nullptr, nullptr, argc,
-                         argv});
+        if (cls->name == name) {
+            emu::MethodCall request{emu::MethodCall::CONSTRUCTOR, cls->constructor, nullptr,
+                                    nullptr, argc, argv};
+            return call(request);
+        }
     return nullptr;
 }
 
@@ -476,8 +491,10 @@ void destroy(void* object)
 {
     Host& h = host();
     Instance* inst = instance_of(object);
-    if (inst->cls->destructor)
-        call({emu::MethodCall::DESTRUCTOR, inst->cls->destructor, object});
+    if (inst->cls->destructor) {
+        emu::MethodCall request{emu::MethodCall::DESTRUCTOR, inst->cls->destructor, object};
+        call(request);
+    }
     // Its own connections stop feeding others, and connections into it go
     // with it.
     for (auto& out : inst->outlets)
