@@ -12,8 +12,18 @@ struct zygomix_counts {
 };
 
 // ceil(probability * 2^31), clamped to 0..2^31: probability > Ranf(0) is
-// exactly r < threshold, r the draw's low 31 bits.
-uint32_t zygomix_draw_threshold(float probability);
+// exactly r < threshold, r the draw's low 31 bits. The float widens and
+// scales by 2^31 exactly, and r is whole.
+inline uint32_t zygomix_draw_threshold(float probability)
+{
+    const double scaled = static_cast<double>(probability) * 2147483648.0;
+    if (!(scaled > 0.0))  // also not a number
+        return 0;
+    if (scaled >= 2147483648.0)
+        return 0x80000000u;
+    const uint32_t whole = static_cast<uint32_t>(scaled);
+    return whole + (whole < scaled ? 1u : 0u);
+}
 
 // A list value as a list element: the value itself. A host's own element has
 // a zygomix_put(Element*, zygomix_value) of its own beside its type.

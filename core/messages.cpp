@@ -59,35 +59,6 @@ void zygomix_settle(zygomix_object* x, long argc, const zygomix_argument* argv)
     x->probability = settle_probability(x, percent);
 }
 
-zygomix_value* zygomix_store(zygomix_object* x, long inlet, long argc, int16_t* count)
-{
-    if (inlet != ZYGOMIX_INLET_A && inlet != ZYGOMIX_INLET_B && inlet != ZYGOMIX_INLET_SEG)
-        return nullptr;
-
-    int16_t n = 0;
-    if (argc > ZYGOMIX_CAPACITY) {
-        zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_LIST_TRUNCATED], 0);
-        n = ZYGOMIX_CAPACITY;
-    } else if (argc > 0) {
-        n = static_cast<int16_t>(argc);
-    }
-    *count = n;
-
-    switch (inlet) {
-    case ZYGOMIX_INLET_A:
-        x->len_a = n;
-        return x->parent_a;
-    case ZYGOMIX_INLET_B:
-        x->len_b = n;
-        x->have_b = 1;
-        return x->parent_b;
-    default:
-        x->seg_list_len = n;
-        x->seg_list_set = 1;
-        return x->seg_list;
-    }
-}
-
 void zygomix_not_integer(zygomix_object* x, long position)
 {
     zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_ELEMENT_NOT_INTEGER], position);

@@ -59,7 +59,7 @@ void zygomix_settle(zygomix_object* x, long argc, const zygomix_argument* argv);
 // inlet takes no list. The edge then stores the values in order from the
 // first, and either stops at the first that is not an integer with
 // zygomix_not_integer (position from 1) or ends with zygomix_stored<E>.
-zygomix_value* zygomix_store(zygomix_object* x, long inlet, long argc, int16_t* count);
+inline zygomix_value* zygomix_store(zygomix_object* x, long inlet, long argc, int16_t* count);
 void zygomix_not_integer(zygomix_object* x, long position);
 // Element is the host's list element; Held, what a recombination holds child
 // A in while child B is out: Element, or zygomix_value (see recombine).
@@ -122,6 +122,37 @@ void parent_a_goes_on(zygomix_object* x)
 }
 
 }  // namespace zygomix_detail
+
+// Inline: a call would hand the count back through memory and keep the
+// handler from ending in a jump to what sends the children.
+inline zygomix_value* zygomix_store(zygomix_object* x, long inlet, long argc, int16_t* count)
+{
+    if (inlet != ZYGOMIX_INLET_A && inlet != ZYGOMIX_INLET_B && inlet != ZYGOMIX_INLET_SEG)
+        return nullptr;
+
+    int16_t n = 0;
+    if (argc > ZYGOMIX_CAPACITY) {
+        zygomix_report(x, ZYGOMIX_LINES[ZYGOMIX_LIST_TRUNCATED], 0);
+        n = ZYGOMIX_CAPACITY;
+    } else if (argc > 0) {
+        n = static_cast<int16_t>(argc);
+    }
+    *count = n;
+
+    switch (inlet) {
+    case ZYGOMIX_INLET_A:
+        x->len_a = n;
+        return x->parent_a;
+    case ZYGOMIX_INLET_B:
+        x->len_b = n;
+        x->have_b = 1;
+        return x->parent_b;
+    default:
+        x->seg_list_len = n;
+        x->seg_list_set = 1;
+        return x->seg_list;
+    }
+}
 
 template <class Element, class Held>
 void zygomix_stored(zygomix_object* x, long inlet)
