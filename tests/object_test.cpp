@@ -225,21 +225,23 @@ TEST_F(Host, NoRecordFromTheHostMeansNoObjectAndNoFurtherCall)
     EXPECT_TRUE(console.empty());
 }
 
-// The field as each handler call finds it: a proxy has written its number,
-// the left inlet nothing. The module puts 0 back as a message arrives, so a
+// The field as each handler call finds it, and the call's inlet and
+// selector: a proxy has written its number, the left inlet nothing. The module puts 0 back as a message arrives, so a
 // child fed back into the left inlet during a bang at inlet 1 finds 0 there.
 TEST_F(Host, EachMessageFindsItsInletInTheFieldAndLeavesZero)
 {
     struct Entry {
         int inlet;
         host_long field;
+        std::string selector;
     };
     static std::vector<Entry> entries;
     entries.clear();
     emu::set_method_hook(
         [](void*, emu::MethodCall& c) {
             if (c.kind != emu::MethodCall::CONSTRUCTOR)
-                entries.push_back({c.inlet, static_cast<zygomix_object*>(c.object)->inlet_num});
+                entries.push_back({c.inlet, static_cast<zygomix_object*>(c.object)->inlet_num,
+                                   c.selector ? c.selector : "(null)"});
             emu::call_method(c);
         },
         nullptr);
@@ -255,8 +257,10 @@ TEST_F(Host, EachMessageFindsItsInletInTheFieldAndLeavesZero)
     emu::send_bang(x, 1);
 
     ASSERT_EQ(entries.size(), 3u + 1u + emu::MAX_DEPTH);
-    for (const Entry& e : entries)
-        EXPECT_EQ(e.field, e.inlet);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        EXPECT_EQ(entries[k].field, entries[k].inlet);
+        EXPECT_EQ(entries[k].selector, k == 3 ? "bang" : "list") << "call " << k;
+    }
     EXPECT_EQ(entries[3].inlet, 1);
     EXPECT_EQ(entries[4].inlet, 0);
     EXPECT_EQ(x->inlet_num, 0);
