@@ -177,10 +177,12 @@ void console(const char* line)
         h.listener.console(h.listener.context, line);
 }
 
+// strcmp rather than std::string's ==, which measures name first: this runs
+// for every list.
 const Method* find_method(const Class* cls, const char* name)
 {
     for (const Method& m : cls->methods)
-        if (m.name == name)
+        if (std::strcmp(m.name.c_str(), name) == 0)
             return &m;
     return nullptr;
 }
