@@ -17,7 +17,8 @@ struct {
     void* context;
 } method_hook;
 
-// Every call of a class's method goes through here, the call made in place.
+// Every call of a class's method goes through here, by reference: a copy of
+// the MethodCall for every message shows in the benchmark.
 void* call(emu::MethodCall& c)
 {
     if (method_hook.fn)
@@ -205,9 +206,9 @@ Proxy* proxy_at(Instance* inst, int inlet)
     return inlet == 0 ? nullptr : inst->proxies[inst->proxies.size() - static_cast<size_t>(inlet)];
 }
 
-// A message's call, built only once its kind is known and field by field: a
-// braced MethodCall is cleared whole first (rep stos), which cost more than
-// the object's handling of the list.
+// A message's call, built only once its kind is known, and field by field: a
+// braced MethodCall is cleared whole first, with a rep stos that took most of
+// dispatch's time.
 emu::MethodCall message_call(emu::MethodCall::Kind kind, host_method m, Instance* inst,
                              const char* selector, int inlet)
 {
