@@ -1,7 +1,10 @@
 # Every build variant is a preset of CMakePresets.json:
 #   make NAME        install its packages, configure and build build/NAME
 #   make test-NAME   build it and run its tests (ctest --preset NAME)
-#   make             build every variant;  make test: build all, test all
+#   make             build every variant
+#   make test        build all, then run every test preset, side by side
+#                    (tools/test-presets: JOBS shared out, each preset's log
+#                    whole, the failed tests at the end)
 #   make demo        build the native variant, play examples/demo.txt
 # A few targets do more after their variant's build; see AFTER_ below.
 
@@ -14,7 +17,9 @@ TESTED := $(shell tools/presets test)
 
 all: $(addprefix build-,$(VARIANTS))
 
-test: all $(addprefix test-,$(TESTED))
+# Every test preset's own prerequisites (test-release: release) are here too.
+test: all release
+	tools/test-presets $(JOBS) $(TESTED)
 
 $(addprefix build-,$(VARIANTS)): build-%:
 	tools/setup $*
