@@ -1,9 +1,10 @@
 # zygomix_wine_tests(HOST <host> WINE <script> ENTRY <name> [X64]): the tests
 # of a Windows Max build. Its module's tables, and under WINE, through the
 # DLLs, every scenario to the same bytes and zygomix-run.exe as a command.
-# The wine tests share one prefix, made once: the first start is slow. A test
-# of the caller's that runs under WINE takes ZYGOMIX_WINE_ENV and FIXTURES_REQUIRED
-# wine.
+# The wine tests share one prefix, made once (the first start is slow), and
+# one wineserver, which the fixture wine starts and ends (tests/max/wine). A
+# test of the caller's that runs under WINE takes ZYGOMIX_WINE_ENV and
+# FIXTURES_REQUIRED wine.
 set(ZYGOMIX_WINE_ENV ZYGOMIX_WINEPREFIX=${PROJECT_BINARY_DIR}/wine)
 
 function(zygomix_wine_tests)
@@ -18,9 +19,12 @@ function(zygomix_wine_tests)
             $<TARGET_FILE:zygomix_mxe>
             $<TARGET_FILE:zygomix_core> $<TARGET_FILE:zygomix_module>)
 
-  add_test(NAME ${arg_HOST}.wine-prefix COMMAND ${arg_WINE} wineboot --init)
-  set_tests_properties(${arg_HOST}.wine-prefix PROPERTIES
+  add_test(NAME ${arg_HOST}.wine-setup COMMAND ${arg_WINE} --setup)
+  add_test(NAME ${arg_HOST}.wine-cleanup COMMAND ${arg_WINE} --cleanup)
+  set_tests_properties(${arg_HOST}.wine-setup PROPERTIES
     FIXTURES_SETUP wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+  set_tests_properties(${arg_HOST}.wine-cleanup PROPERTIES
+    FIXTURES_CLEANUP wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
 
   zygomix_add_script_tests(HOST ${arg_HOST} CAN ${ZYGOMIX_MAX_CAN} COMMAND ${arg_WINE} $<TARGET_FILE:zygomix-run>
     ENVIRONMENT ${ZYGOMIX_WINE_ENV} FIXTURES_REQUIRED wine)
