@@ -29,6 +29,13 @@ function(zygomix_wine_tests)
   zygomix_add_script_tests(HOST ${arg_HOST} CAN ${ZYGOMIX_MAX_CAN} COMMAND ${arg_WINE} $<TARGET_FILE:zygomix-run>
     ENVIRONMENT ${ZYGOMIX_WINE_ENV} FIXTURES_REQUIRED wine)
 
+  # Without address randomisation: wine's heap then never covers the shared
+  # user data, which it did one run in thousands.
+  add_test(NAME ${arg_HOST}.wine-layout
+    COMMAND ${tests}/check-wine-layout ${arg_WINE} $<TARGET_FILE:zygomix-run>)
+  set_tests_properties(${arg_HOST}.wine-layout PROPERTIES
+    FIXTURES_REQUIRED wine ENVIRONMENT ${ZYGOMIX_WINE_ENV})
+
   add_test(NAME ${arg_HOST}.runner
     COMMAND ${tests}/check-runner ${arg_WINE} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
             $<TARGET_FILE_NAME:zygomix_mxe> ${arg_ENTRY})
