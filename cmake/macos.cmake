@@ -15,7 +15,7 @@ find_program(ZYGOMIX_LD64 NAMES ld64.lld ld64.lld-14 REQUIRED)
 find_program(ZYGOMIX_LIPO NAMES llvm-lipo llvm-lipo-14 REQUIRED)
 
 set(ZYGOMIX_MACOS_arm64_TARGET arm64-apple-macos11)
-set(ZYGOMIX_MACOS_arm64_FLAGS -mcmodel=large)
+set(ZYGOMIX_MACOS_arm64_FLAGS -mcmodel=large -mno-outline-atomics)
 set(ZYGOMIX_MACOS_arm64_VERSION 11.0)
 set(ZYGOMIX_MACOS_x86_64_TARGET x86_64-apple-macos10.11)
 set(ZYGOMIX_MACOS_x86_64_FLAGS -fno-plt)

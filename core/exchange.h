@@ -32,9 +32,12 @@ inline void zygomix_put(zygomix_value* out, zygomix_value value)
     *out = value;
 }
 
+static_assert(ZYGOMIX_CAPACITY <= GENERATOR_MAX_RESERVE, "a list's draws are reserved at once");
+
 // Builds child A (len_a elements) in out_a and child B (len_b elements) in
 // out_b, each array holding ZYGOMIX_CAPACITY elements. One draw from stream 0
-// per segment; a segment length of 0 copies the parents and draws nothing.
+// per segment, reserved together; a segment length of 0 copies the parents
+// and draws nothing.
 template <class A, class B>
 zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, A* out_a, B* out_b);
 
@@ -49,6 +52,36 @@ inline bits swap_mask(uint32_t state, uint32_t threshold)
 {
     return bits{0} - bits{(state & 0x7fffffffu) < threshold};
 }
+
+// ceil(common / length) for 0 < length < common <= ZYGOMIX_CAPACITY, by a
+// reciprocal: 32-bit ARMv6 has no divide, and elsewhere a divide would stand
+// before every draw.
+struct reciprocals {
+    uint32_t of[ZYGOMIX_CAPACITY + 1];
+};
+constexpr reciprocals make_reciprocals()
+{
+    reciprocals t{};
+    for (uint32_t length = 1; length <= ZYGOMIX_CAPACITY; ++length)
+        t.of[length] = (65536u + length - 1) / length;
+    return t;
+}
+constexpr reciprocals RECIPROCALS = make_reciprocals();
+
+constexpr int segments(int common, int length)
+{
+    return static_cast<int>(static_cast<uint32_t>(common + length - 1) * RECIPROCALS.of[length] >> 16);
+}
+
+constexpr bool segments_exact()
+{
+    for (int common = 1; common <= ZYGOMIX_CAPACITY; ++common)
+        for (int length = 1; length < common; ++length)
+            if (segments(common, length) != (common + length - 1) / length)
+                return false;
+    return true;
+}
+static_assert(segments_exact(), "the reciprocals count every segment");
 
 template <class A, class B>
 inline void exchange_at(zygomix_object* x, int k, bits swap, A* out_a, B* out_b)
@@ -86,17 +119,19 @@ zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, A* out_a, B* 
     put_values(out_b, x->parent_b, common, len_b);
 
     // One draw from stream 0 per segment, segments of `length` from the
-    // first element. The state stays in a local: stores to the lists could
-    // otherwise alias it.
+    // first element: all reserved at once, then stepped in a local.
+    if (common == 0)
+        return {x->len_a, x->len_b};
     const uint32_t threshold = zygomix_draw_threshold(x->probability);
-    uint32_t state = seed[0];
     if (length == 1) {
+        uint32_t state = generator_reserve(0, common);
 #pragma GCC unroll 4
         for (int k = 0; k < common; ++k) {
             state = generator_step(state);
             exchange_at(x, k, swap_mask(state, threshold), out_a, out_b);
         }
     } else {
+        uint32_t state = generator_reserve(0, length < common ? segments(common, length) : 1);
         for (int start = 0; start < common; start += length) {
             state = generator_step(state);
             const bits swap = swap_mask(state, threshold);
@@ -106,6 +141,5 @@ zygomix_counts zygomix_exchange(zygomix_object* x, int16_t length, A* out_a, B* 
                 exchange_at(x, k, swap, out_a, out_b);
         }
     }
-    seed[0] = state;
     return {x->len_a, x->len_b};
 }

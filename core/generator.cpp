@@ -4,8 +4,7 @@ uint32_t seed[GENERATOR_STREAMS];
 
 uint32_t Rand32(int i)
 {
-    seed[i] = generator_step(seed[i]);
-    return seed[i];
+    return generator_step(generator_reserve(i, 1));
 }
 
 int32_t Randm(int32_t m, int i)
