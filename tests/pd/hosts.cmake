@@ -1,7 +1,8 @@
 # zygomix_pd_hosts(OUT NAME...): the Pd hosts NAME... name, in their order.
 # A NAME with the version * (pd-*, pd64-*-arm64, pd-*-macos-x86_64) stands
 # for that name with each version of tests/pd/debian-pds that Debian serves
-# for its architecture (arm64 or armhf after the version, else amd64); any
+# for its architecture (arm64 or armhf after the version, else amd64);
+# libpd-* for libpd-VERSION with each version whose line names libpd; any
 # other NAME is itself. Included by pd/CMakeLists.txt.
 set(ZYGOMIX_DEBIAN_PDS ${CMAKE_CURRENT_LIST_DIR}/debian-pds)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZYGOMIX_DEBIAN_PDS})
@@ -10,14 +11,16 @@ function(zygomix_pd_hosts out)
   file(STRINGS ${ZYGOMIX_DEBIAN_PDS} lines REGEX "^[^#]")
   set(hosts "")
   foreach(name ${ARGN})
-    if(NOT name MATCHES "^(pd|pd64)-\\*(-.*)?$")
+    if(NOT name MATCHES "^(pd|pd64|libpd)-\\*(-.*)?$")
       list(APPEND hosts ${name})
       continue()
     endif()
     set(program ${CMAKE_MATCH_1})
     set(rest "${CMAKE_MATCH_2}")
     set(arch amd64)
-    if(rest MATCHES "^-(arm64|armhf)(-|$)")
+    if(program STREQUAL libpd)
+      set(arch libpd)
+    elseif(rest MATCHES "^-(arm64|armhf)(-|$)")
       set(arch ${CMAKE_MATCH_1})
     endif()
     foreach(line ${lines})

@@ -27,7 +27,7 @@ if(legacy_folder)
   add_dependencies(zygomix_pd_legacy zygomix_pd)
 endif()
 
-if(libpd IN_LIST ZYGOMIX_PD_HOSTS)
+if(ZYGOMIX_PD_HOSTS MATCHES "(^|;)libpd(-[^;]*)?(;|$)")
   include(${CMAKE_CURRENT_LIST_DIR}/libpd/libpd.cmake)
 endif()
 foreach(host ${ZYGOMIX_PD_HOSTS})

@@ -1,49 +1,96 @@
-# Host libpd: pd-libpd, a Pd over libpd built for several instances in one
-# process (-DPDINSTANCE -DPDTHREADS), as libpd-based hosts build Pd's core.
-# libpd is built once from Debian's Pd source under build/pd-hosts
-# (tools/build-pd libpd-instance) as this build's first step; run-pd finds
-# the program through ZYGOMIX_PD_LIBPD. Included by tests/pd/tests.cmake
-# when ZYGOMIX_PD_HOSTS names libpd.
-set(libpd_dir ${PROJECT_SOURCE_DIR}/build/pd-hosts/libpd-instance)
-set(libpd_so ${libpd_dir}/lib/libpd.so)
-add_custom_command(OUTPUT ${libpd_so}
-  COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-pd source ${PROJECT_SOURCE_DIR}/build/pd-hosts/source
-  COMMAND ${PROJECT_SOURCE_DIR}/tools/build-pd libpd-instance
-          ${PROJECT_SOURCE_DIR}/build/pd-hosts/source ${libpd_dir}
-  COMMENT "libpd for several instances, under build/pd-hosts"
-  VERBATIM)
-add_custom_target(zygomix_libpd DEPENDS ${libpd_so})
+# Hosts libpd and libpd-VERSION: pd-libpd, a Pd made of libpd built for
+# several instances in one process (-DPDINSTANCE -DPDTHREADS), as libpd-based
+# hosts build Pd's core. libpd is built from the system release's Pd source,
+# libpd-VERSION from that of the suite of tests/pd/debian-pds whose line
+# names libpd, once under build/pd-hosts (tools/build-pd libpd-instance) as
+# this build's first step; run-pd finds pd-libpd[-VERSION] in
+# ZYGOMIX_PD_LIBPD_DIR. Included by tests/pd/tests.cmake for each libpd host
+# of ZYGOMIX_PD_HOSTS.
+find_package(Threads REQUIRED)
+file(STRINGS ${ZYGOMIX_DEBIAN_PDS} debian_pds REGEX "^[^#]")
+list(APPEND pd_env ZYGOMIX_PD_LIBPD_DIR=${CMAKE_BINARY_DIR})
 
-add_executable(zygomix_pd_libpd ${CMAKE_CURRENT_LIST_DIR}/pd-libpd.cpp)
-add_dependencies(zygomix_pd_libpd zygomix_libpd)
-set_target_properties(zygomix_pd_libpd PROPERTIES
-  OUTPUT_NAME pd-libpd RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_include_directories(zygomix_pd_libpd PRIVATE ${libpd_dir}/include/libpd)
-target_compile_definitions(zygomix_pd_libpd PRIVATE PDINSTANCE=1 PDTHREADS=1)
-target_link_libraries(zygomix_pd_libpd PRIVATE ${libpd_so})
-list(APPEND pd_env ZYGOMIX_PD_LIBPD=$<TARGET_FILE:zygomix_pd_libpd>)
+# zygomix_libpd(OUT KIND HOST): builds libpd of KIND (tools/build-pd) for HOST
+# (libpd or libpd-VERSION) under build/pd-hosts; OUT is its folder, the
+# target zygomix_KIND[-VERSION] builds it.
+function(zygomix_libpd out kind host)
+  set(hosts_dir ${PROJECT_SOURCE_DIR}/build/pd-hosts)
+  if(host STREQUAL libpd)
+    set(source ${hosts_dir}/source)
+    set(fetch ${source})
+    set(suffix "")
+  else()
+    string(REGEX REPLACE "^libpd-" "" version ${host})
+    set(suite "")
+    foreach(line ${debian_pds})
+      string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+      list(POP_FRONT fields v s)
+      if(v STREQUAL version AND libpd IN_LIST fields)
+        set(suite ${s})
+      endif()
+    endforeach()
+    if(NOT suite)
+      message(FATAL_ERROR "${host}: no line of ${ZYGOMIX_DEBIAN_PDS} names libpd for ${version}")
+    endif()
+    set(source ${hosts_dir}/source-${version})
+    set(fetch ${suite} ${source} ${version})
+    set(suffix -${version})
+  endif()
+  set(dir ${hosts_dir}/${kind}${suffix})
+  add_custom_command(OUTPUT ${dir}/lib/libpd.so
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-pd source ${fetch}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/build-pd ${kind} ${source} ${dir}
+    COMMENT "${kind}${suffix} under build/pd-hosts"
+    VERBATIM)
+  add_custom_target(zygomix_${kind}${suffix} DEPENDS ${dir}/lib/libpd.so)
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
 
-# Two instances in one process, each playing its scenario, statement by
-# statement in turn: what each prints is what the runner prints for the two
-# scenarios' objects in one module, the statements in the same order, as
-# every instance draws from the module's one random stream.
-set(instances_scripts
-  ${PROJECT_SOURCE_DIR}/tests/scenarios/lengths.txt
-  ${PROJECT_SOURCE_DIR}/tests/scenarios/mode0.txt)
-add_test(NAME libpd.two-instances
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-instances $<TARGET_FILE:zygomix-run>
-          $<TARGET_FILE:zygomix_pd_libpd> ${ZYGOMIX_PD_PACKAGE} ${instances_scripts})
-set_tests_properties(libpd.two-instances PROPERTIES FIXTURES_REQUIRED libpd)
+# zygomix_libpd_program(TARGET NAME SOURCE LIBPD-DIR): a program over that
+# libpd.
+function(zygomix_libpd_program target name source dir)
+  add_executable(${target} ${source})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_include_directories(${target} PRIVATE ${dir}/include/libpd)
+  target_compile_definitions(${target} PRIVATE PDINSTANCE=1 PDTHREADS=1)
+  target_link_libraries(${target} PRIVATE ${dir}/lib/libpd.so Threads::Threads)
+endfunction()
 
-# A pointer atom in a list, at an address whose bits read as a whole float:
-# the object refuses it at both inlets as it refuses a symbol.
-add_executable(zygomix_pd_pointer_bits ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.cpp)
-add_dependencies(zygomix_pd_pointer_bits zygomix_libpd)
-set_target_properties(zygomix_pd_pointer_bits PROPERTIES OUTPUT_NAME pointer-bits)
-target_include_directories(zygomix_pd_pointer_bits PRIVATE ${libpd_dir}/include/libpd)
-target_compile_definitions(zygomix_pd_pointer_bits PRIVATE PDINSTANCE=1 PDTHREADS=1)
-target_link_libraries(zygomix_pd_pointer_bits PRIVATE ${libpd_so})
-add_test(NAME libpd.pointer-bits
-  COMMAND $<TARGET_FILE:zygomix_pd_pointer_bits> ${ZYGOMIX_PD_PACKAGE}
-          ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.pd)
-set_tests_properties(libpd.pointer-bits PROPERTIES FIXTURES_REQUIRED libpd)
+foreach(host ${ZYGOMIX_PD_HOSTS})
+  if(NOT host MATCHES "^libpd(-.*)?$")
+    continue()
+  endif()
+  set(suffix "${CMAKE_MATCH_1}")
+  zygomix_libpd(libpd_dir libpd-instance ${host})
+  zygomix_libpd_program(zygomix_pd_libpd${suffix} pd-libpd${suffix}
+    ${CMAKE_CURRENT_LIST_DIR}/pd-libpd.cpp ${libpd_dir})
+  add_dependencies(zygomix_pd_libpd${suffix} zygomix_libpd-instance${suffix})
+
+  # Two instances in one process, each playing its scenario, statement by
+  # statement in turn: what each prints is what the runner prints for the
+  # two scenarios' objects in one module, the statements in the same order,
+  # as every instance draws from the module's one random stream.
+  add_test(NAME ${host}.two-instances
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-instances $<TARGET_FILE:zygomix-run>
+            $<TARGET_FILE:zygomix_pd_libpd${suffix}> ${ZYGOMIX_PD_PACKAGE}
+            ${PROJECT_SOURCE_DIR}/tests/scenarios/lengths.txt
+            ${PROJECT_SOURCE_DIR}/tests/scenarios/mode0.txt)
+
+  # Four instances on four threads at once draw every number of the stream
+  # once: a probe after them prints what it prints after the same threads
+  # one after the other, in each of 100 fresh processes.
+  add_test(NAME ${host}.threads
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-threads $<TARGET_FILE:zygomix_pd_libpd${suffix}>
+            ${ZYGOMIX_PD_PACKAGE} 100)
+
+  # A pointer atom in a list, at an address whose bits read as a whole
+  # float: the object refuses it at both inlets as it refuses a symbol.
+  zygomix_libpd_program(zygomix_pd_pointer_bits${suffix} pointer-bits${suffix}
+    ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.cpp ${libpd_dir})
+  add_dependencies(zygomix_pd_pointer_bits${suffix} zygomix_libpd-instance${suffix})
+  add_test(NAME ${host}.pointer-bits
+    COMMAND $<TARGET_FILE:zygomix_pd_pointer_bits${suffix}> ${ZYGOMIX_PD_PACKAGE}
+            ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.pd)
+  set_tests_properties(${host}.two-instances ${host}.threads ${host}.pointer-bits
+    PROPERTIES FIXTURES_REQUIRED ${host})
+endforeach()

@@ -11,28 +11,38 @@
 // PATCH in each; then plays the LINES files in turn, one line (the Pd
 // messages of one statement, receiver first) per instance at a time, until
 // every file is played.
+//   pd-libpd -threads K N [-sequential] [-path DIR]... PATCH
+// makes K instances, each opening PATCH (threads.pd) and given a parent B at
+// threads-b, then K threads at once, each sending N lists of 32 to threads-a
+// in its own instance (with -sequential, one thread after the other), then
+// sends one list to probe-a in the first instance: its printout follows.
 #include <z_libpd.h>
 #include <z_print_util.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-// Pd's own, not in libpd's headers.
-extern "C" int sys_verbose;
 
 namespace {
 
-bool started = false;
-
-// libpd's init posts its version, which pd -nogui does not.
 void print_line(const char* line)
 {
-    if (started)
-        std::fprintf(stderr, "%s\n", line);
+    std::fprintf(stderr, "%s\n", line);
+}
+
+// The hooks of the instance set. Pd 0.53 gives every instance the Pd hook
+// set before libpd_init; Pd 0.54 and later keep both hooks in the instance,
+// set once it is made. Until then the concatenator drops what it gets:
+// libpd_init's post of its version, which pd -nogui does not print.
+void set_print_hooks()
+{
+    libpd_set_printhook(libpd_print_concatenator);
+    libpd_set_concatenated_printhook(print_line);
 }
 
 // The Pd messages of TEXT, each sent to the receiver it names first, with
@@ -76,7 +86,8 @@ int usage()
         stderr,
         "usage: pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-verbose] [-path DIR]... "
         "[-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]\n"
-        "       pd-libpd -interleave [-path DIR]... PATCH LINES...\n");
+        "       pd-libpd -interleave [-path DIR]... PATCH LINES...\n"
+        "       pd-libpd -threads K N [-sequential] [-path DIR]... PATCH\n");
     return 2;
 }
 
@@ -90,6 +101,7 @@ int interleave(const std::vector<std::string>& paths, const std::vector<std::str
     for (std::size_t i = 1; i < files.size(); ++i) {
         instances.push_back(libpd_new_instance());
         libpd_set_instance(instances.back());
+        set_print_hooks();
         for (const std::string& path : paths)
             libpd_add_to_search_path(path.c_str());
         if (!open_patch(files[0]))
@@ -107,12 +119,74 @@ int interleave(const std::vector<std::string>& paths, const std::vector<std::str
     return 0;
 }
 
+// A list of 32 whole numbers from FIRST on, sent to RECEIVER of the
+// instance set; false when no such receiver.
+bool send_list(const char* receiver, int first)
+{
+    t_atom list[32];
+    for (int i = 0; i < 32; ++i)
+        libpd_set_float(&list[i], static_cast<float>(first + i));
+    return libpd_list(receiver, 32, list) == 0;
+}
+
+int threads(int k, long n, bool sequential, const std::vector<std::string>& paths,
+            const std::vector<std::string>& files)
+{
+    if (k < 1 || n < 0 || files.size() != 1)
+        return usage();
+    // Objects are made on this thread alone: Pd cannot make them on two at once.
+    std::vector<t_pdinstance*> instances;
+    for (int i = 0; i < k; ++i) {
+        instances.push_back(libpd_new_instance());
+        libpd_set_instance(instances.back());
+        set_print_hooks();
+        for (const std::string& path : paths)
+            libpd_add_to_search_path(path.c_str());
+        if (!open_patch(files[0]) || !send_list("threads-b", 1000))
+            return 1;
+    }
+    std::atomic<int> waiting{sequential ? 1 : k};
+    std::atomic<long> missed{0};
+    auto play = [&](int i) {
+        libpd_set_instance(instances[static_cast<std::size_t>(i)]);
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0)
+            std::this_thread::yield();
+        for (long m = 0; m < n; ++m)
+            if (!send_list("threads-a", static_cast<int>(m % 1000)))
+                missed.fetch_add(1);
+    };
+    std::vector<std::thread> running;
+    for (int i = 0; i < k; ++i) {
+        running.emplace_back(play, i);
+        if (sequential) {
+            running.back().join();
+            waiting.store(1);
+        }
+    }
+    for (std::thread& t : running)
+        if (t.joinable())
+            t.join();
+    if (missed.load() != 0) {
+        std::fprintf(stderr, "pd-libpd: %ld lists found no threads-a\n", missed.load());
+        return 1;
+    }
+    libpd_set_instance(instances[0]);
+    if (!send_list("probe-b", 2000) || !send_list("probe-a", 3000)) {
+        std::fprintf(stderr, "pd-libpd: no probe-a or probe-b in %s\n", files[0].c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> paths, opens, sends;
-    bool interleaved = false, verbose = false;
+    bool interleaved = false, verbose = false, sequential = false;
+    int thread_count = 0;
+    long lists = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool has_value = i + 1 < argc;
@@ -127,6 +201,13 @@ int main(int argc, char** argv)
             verbose = true;
         } else if (arg == "-interleave") {
             interleaved = true;
+        } else if (arg == "-threads" && i + 2 < argc) {
+            thread_count = std::atoi(argv[++i]);
+            lists = std::atol(argv[++i]);
+            if (thread_count < 1)
+                return usage();
+        } else if (arg == "-sequential") {
+            sequential = true;
         } else if (arg == "-path" && has_value) {
             paths.push_back(argv[++i]);
         } else if (arg == "-open" && has_value) {
@@ -140,14 +221,15 @@ int main(int argc, char** argv)
         }
     }
 
-    libpd_set_concatenated_printhook(print_line);
     libpd_set_printhook(libpd_print_concatenator);
     libpd_init();
-    started = true;
+    set_print_hooks();
     if (verbose)
-        sys_verbose = 1;
+        libpd_set_verbose(1);
     if (interleaved)
         return interleave(paths, opens);
+    if (thread_count > 0)
+        return threads(thread_count, lists, sequential, paths, opens);
 
     for (const std::string& path : paths)
         libpd_add_to_search_path(path.c_str());

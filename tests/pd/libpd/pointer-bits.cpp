@@ -43,9 +43,12 @@ int main(int argc, char** argv)
     auto* gp = static_cast<t_gpointer*>(page);
     gpointer_init(gp);
 
-    libpd_set_concatenated_printhook(print_line);
+    // Pd 0.53 gives the instance the hook set before the init, Pd 0.54 and
+    // later keep both hooks in the instance, made by the init.
     libpd_set_printhook(libpd_print_concatenator);
     libpd_init();
+    libpd_set_printhook(libpd_print_concatenator);
+    libpd_set_concatenated_printhook(print_line);
     libpd_add_to_search_path(argv[1]);
     const std::string path = argv[2];
     const std::string::size_type slash = path.rfind('/');
