@@ -78,9 +78,16 @@ foreach(host ${ZYGOMIX_PD_HOSTS})
 
   # Four instances on four threads at once draw every number of the stream
   # once: a probe after them prints what it prints after the same threads
-  # one after the other, in each of 100 fresh processes.
+  # one after the other, in each of 100 fresh processes. Their objects also
+  # report errors from their threads, but in Pd 0.53, whose libpd joins
+  # printed lines in one buffer for the process: threads printing at once
+  # would garble it.
+  set(errors --errors)
+  if(host STREQUAL libpd)
+    set(errors "")
+  endif()
   add_test(NAME ${host}.threads
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-threads $<TARGET_FILE:zygomix_pd_libpd${suffix}>
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-threads ${errors} $<TARGET_FILE:zygomix_pd_libpd${suffix}>
             ${ZYGOMIX_PD_PACKAGE} 100)
 
   # A pointer atom in a list, at an address whose bits read as a whole

@@ -11,11 +11,12 @@
 // PATCH in each; then plays the LINES files in turn, one line (the Pd
 // messages of one statement, receiver first) per instance at a time, until
 // every file is played.
-//   pd-libpd -threads K N [-sequential] [-path DIR]... PATCH
+//   pd-libpd -threads K N [-sequential] [-errors] [-path DIR]... PATCH
 // makes K instances, each opening PATCH (threads.pd) and given a parent B at
 // threads-b, then K threads at once, each sending N lists of 32 to threads-a
-// in its own instance (with -sequential, one thread after the other), then
-// sends one list to probe-a in the first instance: its printout follows.
+// in its own instance (with -sequential, one thread after the other; with
+// -errors, every thousandth list with a symbol, which the object reports),
+// then sends one list to probe-a in the first instance: its printout follows.
 #include <z_libpd.h>
 #include <z_print_util.h>
 
@@ -87,7 +88,7 @@ int usage()
         "usage: pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-verbose] [-path DIR]... "
         "[-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]\n"
         "       pd-libpd -interleave [-path DIR]... PATCH LINES...\n"
-        "       pd-libpd -threads K N [-sequential] [-path DIR]... PATCH\n");
+        "       pd-libpd -threads K N [-sequential] [-errors] [-path DIR]... PATCH\n");
     return 2;
 }
 
@@ -120,17 +121,20 @@ int interleave(const std::vector<std::string>& paths, const std::vector<std::str
 }
 
 // A list of 32 whole numbers from FIRST on, sent to RECEIVER of the
-// instance set; false when no such receiver.
-bool send_list(const char* receiver, int first)
+// instance set; false when no such receiver. BAD puts a symbol third, which
+// the object reports.
+bool send_list(const char* receiver, int first, bool bad = false)
 {
     t_atom list[32];
     for (int i = 0; i < 32; ++i)
         libpd_set_float(&list[i], static_cast<float>(first + i));
+    if (bad)
+        libpd_set_symbol(&list[2], "x");
     return libpd_list(receiver, 32, list) == 0;
 }
 
-int threads(int k, long n, bool sequential, const std::vector<std::string>& paths,
-            const std::vector<std::string>& files)
+int threads(int k, long n, bool sequential, bool errors, const std::vector<std::string>& paths,
+             const std::vector<std::string>& files)
 {
     if (k < 1 || n < 0 || files.size() != 1)
         return usage();
@@ -153,7 +157,7 @@ int threads(int k, long n, bool sequential, const std::vector<std::string>& path
         while (waiting.load() > 0)
             std::this_thread::yield();
         for (long m = 0; m < n; ++m)
-            if (!send_list("threads-a", static_cast<int>(m % 1000)))
+            if (!send_list("threads-a", static_cast<int>(m % 1000), errors && m % 1000 == 999))
                 missed.fetch_add(1);
     };
     std::vector<std::thread> running;
@@ -184,7 +188,7 @@ int threads(int k, long n, bool sequential, const std::vector<std::string>& path
 int main(int argc, char** argv)
 {
     std::vector<std::string> paths, opens, sends;
-    bool interleaved = false, verbose = false, sequential = false;
+    bool interleaved = false, verbose = false, sequential = false, errors = false;
     int thread_count = 0;
     long lists = 0;
     for (int i = 1; i < argc; ++i) {
@@ -208,6 +212,8 @@ int main(int argc, char** argv)
                 return usage();
         } else if (arg == "-sequential") {
             sequential = true;
+        } else if (arg == "-errors") {
+            errors = true;
         } else if (arg == "-path" && has_value) {
             paths.push_back(argv[++i]);
         } else if (arg == "-open" && has_value) {
@@ -229,7 +235,7 @@ int main(int argc, char** argv)
     if (interleaved)
         return interleave(paths, opens);
     if (thread_count > 0)
-        return threads(thread_count, lists, sequential, paths, opens);
+        return threads(thread_count, lists, sequential, errors, paths, opens);
 
     for (const std::string& path : paths)
         libpd_add_to_search_path(path.c_str());
