@@ -98,6 +98,10 @@ foreach(host ${ZYGOMIX_PD_HOSTS})
   add_test(NAME ${host}.pointer-bits
     COMMAND $<TARGET_FILE:zygomix_pd_pointer_bits${suffix}> ${ZYGOMIX_PD_PACKAGE}
             ${CMAKE_CURRENT_LIST_DIR}/pointer-bits.pd)
-  set_tests_properties(${host}.two-instances ${host}.threads ${host}.pointer-bits
+  # pd-libpd takes what the tests give pd, and refuses what it cannot do.
+  add_test(NAME ${host}.options
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-options $<TARGET_FILE:zygomix_pd_libpd${suffix}>
+            ${ZYGOMIX_PD_PACKAGE})
+  set_tests_properties(${host}.two-instances ${host}.threads ${host}.pointer-bits ${host}.options
     PROPERTIES FIXTURES_REQUIRED ${host})
 endforeach()

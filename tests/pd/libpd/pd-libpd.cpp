@@ -1,11 +1,16 @@
 // pd-libpd: a Pd made of libpd built for several instances in one process
 // (-DPDINSTANCE -DPDTHREADS), run as `pd` runs:
-//   pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-verbose] [-path DIR]...
-//            [-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]
-// opens the patches and runs Pd's scheduler without waiting for real time
-// until the patch sends "pd quit" (Pd's own quit: it exits the process);
-// Pd's printout goes to stderr as pd -nogui prints it ("error: ..." for
-// errors), line by line through libpd's concatenator.
+//   pd-libpd [-nogui -noaudio -nomidi -batch -noprefs -nrt -stderr -nostdpath]
+//            [-verbose] [-path DIR]... [-lib NAME]... [-open PATCH]...
+//            [-send MESSAGE]... [-version] [PATCH...]
+// loads the libraries, opens the patches and runs Pd's scheduler without
+// waiting for real time until the patch sends "pd quit" (Pd's own quit: it
+// exits the process); Pd's printout goes to stderr as pd -nogui prints it
+// ("error: ..." for errors), line by line through libpd's concatenator.
+// The options that only say what pd -batch does anyway are taken and change
+// nothing: libpd has no GUI, audio, MIDI, preferences or standard folders
+// (libpd_init turns those off). Pd's other options (audio and MIDI devices,
+// -guicmd, -stdpath, ...) are refused: nothing here could do what they ask.
 //   pd-libpd -interleave [-path DIR]... PATCH LINES...
 // makes one instance per LINES file, each with the search paths, and opens
 // PATCH in each; then plays the LINES files in turn, one line (the Pd
@@ -28,6 +33,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Pd's own (s_stuff.h), not in libpd's headers.
+extern "C" int sys_load_lib(t_canvas* canvas, const char* classname);
 
 namespace {
 
@@ -59,6 +67,15 @@ void send_text(const std::string& text)
     sys_unlock();
 }
 
+// As pd loads a -lib at startup, with its words when it cannot.
+void load_lib(const std::string& name)
+{
+    sys_lock();
+    if (!sys_load_lib(nullptr, name.c_str()))
+        post("%s: can't load library", name.c_str());
+    sys_unlock();
+}
+
 // Splits PATH into its folder and its file name, as libpd_openfile takes them.
 bool open_patch(const std::string& path)
 {
@@ -85,8 +102,9 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: pd-libpd [-nogui -noaudio -nomidi -batch -noprefs] [-verbose] [-path DIR]... "
-        "[-open PATCH]... [-send MESSAGE]... [-version] [PATCH...]\n"
+        "usage: pd-libpd [-nogui -noaudio -nomidi -batch -noprefs -nrt -stderr -nostdpath] "
+        "[-verbose] [-path DIR]... [-lib NAME]... [-open PATCH]... [-send MESSAGE]... "
+        "[-version] [PATCH...]\n"
         "       pd-libpd -interleave [-path DIR]... PATCH LINES...\n"
         "       pd-libpd -threads K N [-sequential] [-errors] [-path DIR]... PATCH\n");
     return 2;
@@ -187,7 +205,7 @@ int threads(int k, long n, bool sequential, bool errors, const std::vector<std::
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> paths, opens, sends;
+    std::vector<std::string> paths, libs, opens, sends;
     bool interleaved = false, verbose = false, sequential = false, errors = false;
     int thread_count = 0;
     long lists = 0;
@@ -195,7 +213,7 @@ int main(int argc, char** argv)
         std::string arg = argv[i];
         bool has_value = i + 1 < argc;
         if (arg == "-nogui" || arg == "-noaudio" || arg == "-nomidi" || arg == "-batch" ||
-            arg == "-noprefs" || arg == "-nrt" || arg == "-stderr") {
+            arg == "-noprefs" || arg == "-nrt" || arg == "-stderr" || arg == "-nostdpath") {
             continue;
         } else if (arg == "-version") {
             std::printf("Pd-%d.%d.%d (libpd, multi-instance)\n", PD_MAJOR_VERSION, PD_MINOR_VERSION,
@@ -216,6 +234,8 @@ int main(int argc, char** argv)
             errors = true;
         } else if (arg == "-path" && has_value) {
             paths.push_back(argv[++i]);
+        } else if (arg == "-lib" && has_value) {
+            libs.push_back(argv[++i]);
         } else if (arg == "-open" && has_value) {
             opens.push_back(argv[++i]);
         } else if (arg == "-send" && has_value) {
@@ -240,6 +260,8 @@ int main(int argc, char** argv)
     for (const std::string& path : paths)
         libpd_add_to_search_path(path.c_str());
     libpd_init_audio(0, 0, 44100);
+    for (const std::string& lib : libs)
+        load_lib(lib);
     for (const std::string& patch : opens)
         if (!open_patch(patch))
             return 1;
