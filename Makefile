@@ -88,19 +88,17 @@ test-release: release
 AFTER_bench = $(MAKE) build-pd build-pd-arm64 build-pd-win64 && bench/run
 
 # Longer fuzzing, and folding what it found into the committed corpora
-# (FUZZ_PRESET=fuzz64 for the 64-bit host's widths).
+# (FUZZ_PRESET=fuzz64 for the 64-bit host's widths). FUZZ_TARGETS: some of
+# fuzz/CMakeLists.txt's targets; all of them by default.
 FUZZ_TIME ?= 1800
 FUZZ_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); echo $$(( n > 0 ? n : 1 )))
-FUZZ_TARGETS ?= object script
+FUZZ_TARGETS ?=
 FUZZ_PRESET ?= fuzz
 .PHONY: fuzz-long fuzz-merge
 fuzz-long: build-$(FUZZ_PRESET)
 	FUZZ_BUILD=build/$(FUZZ_PRESET) fuzz/run $(FUZZ_TIME) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 fuzz-merge: build-$(FUZZ_PRESET)
-	for t in $(FUZZ_TARGETS); do \
-	  build/$(FUZZ_PRESET)/fuzz/$${t}_fuzz -merge=1 -use_counters=0 -max_len=16384 \
-	    fuzz/corpus/$$t build/$(FUZZ_PRESET)/work/$$t || exit 1; \
-	done
+	FUZZ_BUILD=build/$(FUZZ_PRESET) fuzz/run --merge $(FUZZ_TARGETS)
 
 # make install [PDLIBDIR=...] [DESTDIR=...]: the Pd package folder into a
 # folder Pd searches (default /usr/local/lib/pd-externals).
