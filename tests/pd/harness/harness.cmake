@@ -34,5 +34,5 @@ function(zygomix_pd_harness host)
   target_link_options(zygomix_pd_harness_unknown PRIVATE -nostdlib)
   add_test(NAME ${host}.loader-refusals
     COMMAND ${dir}/check-refusals ${ARGN} $<TARGET_FILE:zygomix_pd_harness>
-            $<TARGET_FILE:zygomix_pd_harness_unknown>)
+            ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME} $<TARGET_FILE:zygomix_pd_harness_unknown>)
 endfunction()
