@@ -24,11 +24,28 @@ constexpr uint32_t MH_BUNDLE = 8;
 constexpr uint32_t CPU_TYPE_X86_64 = 0x01000007;
 constexpr uint32_t CPU_TYPE_ARM64 = 0x0100000c;
 
+constexpr uint32_t CPU_SUBTYPE_MASK = 0xff000000;  // the capability bits
+
 constexpr uint32_t LC_REQ_DYLD = 0x80000000;
+constexpr uint32_t LC_SEGMENT = 0x01;
 constexpr uint32_t LC_SEGMENT_64 = 0x19;
+constexpr uint32_t LC_SYMTAB = 0x02;
 constexpr uint32_t LC_DYSYMTAB = 0x0b;
 constexpr uint32_t LC_LOAD_DYLIB = 0x0c;
+constexpr uint32_t LC_ROUTINES_64 = 0x1a;
 constexpr uint32_t LC_UUID = 0x1b;
+constexpr uint32_t LC_CODE_SIGNATURE = 0x1d;
+constexpr uint32_t LC_SEGMENT_SPLIT_INFO = 0x1e;
+constexpr uint32_t LC_VERSION_MIN_MACOSX = 0x24;
+constexpr uint32_t LC_VERSION_MIN_IPHONEOS = 0x25;
+constexpr uint32_t LC_FUNCTION_STARTS = 0x26;
+constexpr uint32_t LC_DATA_IN_CODE = 0x29;
+constexpr uint32_t LC_DYLIB_CODE_SIGN_DRS = 0x2b;
+constexpr uint32_t LC_LINKER_OPTIMIZATION_HINT = 0x2e;
+constexpr uint32_t LC_VERSION_MIN_TVOS = 0x2f;
+constexpr uint32_t LC_VERSION_MIN_WATCHOS = 0x30;
+constexpr uint32_t LC_BUILD_VERSION = 0x32;
+constexpr uint32_t LC_ATOM_INFO = 0x36;
 constexpr uint32_t LC_LAZY_LOAD_DYLIB = 0x20;
 constexpr uint32_t LC_DYLD_INFO = 0x22;
 constexpr uint32_t LC_DYLD_INFO_ONLY = 0x22 | LC_REQ_DYLD;
@@ -37,6 +54,9 @@ constexpr uint32_t LC_REEXPORT_DYLIB = 0x1f | LC_REQ_DYLD;
 constexpr uint32_t LC_LOAD_UPWARD_DYLIB = 0x23 | LC_REQ_DYLD;
 constexpr uint32_t LC_DYLD_EXPORTS_TRIE = 0x33 | LC_REQ_DYLD;
 constexpr uint32_t LC_DYLD_CHAINED_FIXUPS = 0x34 | LC_REQ_DYLD;
+
+constexpr uint32_t S_ZEROFILL = 0x01;
+constexpr uint32_t S_GB_ZEROFILL = 0x0c;
 
 struct SectionType {
     uint32_t type;
@@ -59,10 +79,26 @@ constexpr size_t SEGMENT_SIZE = 72;
 constexpr size_t SECTION_SIZE = 80;
 constexpr size_t DYLD_INFO_SIZE = 48;
 constexpr size_t UUID_SIZE = 24;
+constexpr size_t SYMTAB_SIZE = 24;
+constexpr size_t DYSYMTAB_SIZE = 80;
+constexpr size_t LINKEDIT_DATA_SIZE = 16;
+constexpr size_t BUILD_VERSION_SIZE = 24;
+constexpr size_t VERSION_MIN_SIZE = 16;
 constexpr int MAX_SEGMENTS = 16;
+// The tables of __LINKEDIT a load command may name: LC_DYLD_INFO's five,
+// LC_SYMTAB's two, LC_DYSYMTAB's six and one of each other command.
+constexpr int MAX_BLOBS = 32;
 // No test module comes near this; a hostile vmsize must not reserve the
-// address space.
-constexpr uint64_t MAX_SPAN = uint64_t{1} << 30;
+// address space, nor its fixups run for long.
+constexpr uint64_t MAX_SPAN = uint64_t{1} << 26;
+
+constexpr uint32_t PLATFORM_MACOS = 1;
+// The SDK (xxxx.yy.zz, a byte each) from which dyld refuses a bundle that
+// links no library, at its earliest: macOS 12.0 (fall 2021; later dyld
+// versions put it at 13.0 or 15.4).
+constexpr uint32_t SDK_NEEDS_LIBRARY = 12 << 16;
+
+constexpr uint32_t SG_READ_ONLY = 0x10;  // read-only once dyld has fixed it up
 
 // Deeper than any name is long.
 constexpr int MAX_TRIE_DEPTH = 1024;
@@ -113,7 +149,13 @@ const char* cpu_type_name(uint32_t type)
 struct Segment {
     char name[17];
     uint64_t vmaddr, vmsize, fileoff, filesize;
-    uint32_t initprot;
+    uint32_t initprot, flags;
+};
+
+// A table in __LINKEDIT, named as the load command names it.
+struct Blob {
+    const char* name;
+    uint64_t offset, size;
 };
 
 // One load: the slice's bytes, what its load commands say, and the error.
@@ -125,11 +167,21 @@ struct Loader {
 
     const unsigned char* slice = nullptr;  // the slice's bytes in the file's mapping
     uint64_t slice_size = 0;
+    bool fat = false;  // a slice of a universal file, whose entry names its CPU:
+    uint32_t fat_type = 0, fat_subtype = 0;
 
     Segment segments[MAX_SEGMENTS] = {};
     int nsegments = 0;
+    const Segment* linkedit = nullptr;
+    Blob blobs[MAX_BLOBS] = {};
+    int nblobs = 0;
     const unsigned char* dyld_info = nullptr;
     const unsigned char* uuid = nullptr;
+    const unsigned char* symtab = nullptr;
+    const unsigned char* dysymtab = nullptr;
+    const unsigned char* code_signature = nullptr;
+    uint32_t platform_command = 0;  // LC_BUILD_VERSION or LC_VERSION_MIN_*
+    uint32_t sdk = 0;
 
     unsigned char* base = nullptr;  // the mapping of the lowest segment's vmaddr
     uint64_t span = 0;
@@ -197,6 +249,9 @@ bool find_slice(Loader& l, const unsigned char* file, uint64_t size)
                                   static_cast<unsigned long long>(size));
                 l.slice = file + offset;
                 l.slice_size = length;
+                l.fat = true;
+                l.fat_type = type;
+                l.fat_subtype = be32(a + 4) & ~CPU_SUBTYPE_MASK;
                 return true;
             }
             const int n = std::snprintf(found + used, sizeof found - used, "%s%s",
@@ -218,6 +273,13 @@ bool find_slice(Loader& l, const unsigned char* file, uint64_t size)
         return true;
     }
     return l.fail("not a 64-bit Mach-O or universal file (magic 0x%08x)", magic);
+}
+
+// "r-x" for read and execute.
+const char* prot_text(uint32_t prot)
+{
+    static const char* const text[8] = {"---", "r--", "-w-", "rw-", "--x", "r-x", "-wx", "rwx"};
+    return prot & ~7u ? "of unknown bits" : text[prot];
 }
 
 const char* lc_dylib_name(uint32_t cmd)
@@ -247,10 +309,22 @@ bool read_segment(Loader& l, const unsigned char* c, uint32_t size, uint32_t ind
     s.fileoff = le64(c + 40);
     s.filesize = le64(c + 48);
     s.initprot = le32(c + 60);
+    s.flags = le32(c + 68);
     const uint32_t nsects = le32(c + 64);
     if (uint64_t{nsects} * SECTION_SIZE > size - SEGMENT_SIZE)
         return l.fail("segment %s: %u sections do not fit its load command of %u bytes", s.name,
                       nsects, size);
+    for (int i = 0; i < l.nsegments; ++i)
+        if (std::strcmp(l.segments[i].name, s.name) == 0)
+            return l.fail("a second segment %s", s.name);
+    // As dyld has them: code read and run, the tables read only.
+    if (std::strcmp(s.name, "__TEXT") == 0 && s.initprot != (VM_PROT_READ | VM_PROT_EXECUTE))
+        return l.fail("segment __TEXT has protection %s, not r-x", prot_text(s.initprot));
+    if (std::strcmp(s.name, "__LINKEDIT") == 0) {
+        if (s.initprot != VM_PROT_READ)
+            return l.fail("segment __LINKEDIT has protection %s, not r--", prot_text(s.initprot));
+        l.linkedit = &s;
+    }
     if (!within(s.fileoff, s.filesize, l.slice_size))
         return l.fail("segment %s: file bytes %llu+%llu past the slice's end (%llu bytes)", s.name,
                       static_cast<unsigned long long>(s.fileoff),
@@ -266,18 +340,161 @@ bool read_segment(Loader& l, const unsigned char* c, uint32_t size, uint32_t ind
                       static_cast<unsigned long long>(s.vmsize));
     for (uint32_t i = 0; i < nsects; ++i) {
         const unsigned char* sect = c + SEGMENT_SIZE + i * SECTION_SIZE;
+        char name[17];
+        std::memcpy(name, sect, 16);
+        name[16] = '\0';
+        const uint64_t addr = le64(sect + 32), bytes = le64(sect + 40);
+        const uint32_t offset = le32(sect + 48);
         const uint32_t type = le32(sect + 64) & 0xff;
         for (const SectionType& refused : REFUSED_SECTIONS)
-            if (type == refused.type) {
-                char name[17];
-                std::memcpy(name, sect, 16);
-                name[16] = '\0';
+            if (type == refused.type)
                 return l.fail("section %s,%s is of type %s, which this loader does not support",
                               s.name, name, refused.name);
-            }
+        if (addr < s.vmaddr || !within(addr - s.vmaddr, bytes, s.vmsize))
+            return l.fail("section %s,%s at 0x%llx, 0x%llx bytes, lies outside its segment", s.name,
+                          name, static_cast<unsigned long long>(addr),
+                          static_cast<unsigned long long>(bytes));
+        const bool zerofill = type == S_ZEROFILL || type == S_GB_ZEROFILL;
+        if (!zerofill && bytes &&
+            (offset < s.fileoff || !within(offset - s.fileoff, bytes, s.filesize)))
+            return l.fail("section %s,%s at file offset %u, 0x%llx bytes, lies outside its segment's file bytes",
+                          s.name, name, offset, static_cast<unsigned long long>(bytes));
     }
     ++l.nsegments;
     return true;
+}
+
+// Notes a table of __LINKEDIT that load command `index` names, `count`
+// entries of `entry` bytes at `offset`; read_commands checks where it lies.
+bool blob(Loader& l, const char* name, uint32_t offset, uint64_t count, uint64_t entry)
+{
+    if (count == 0)
+        return true;
+    if (l.nblobs == MAX_BLOBS)
+        return l.fail("more than %d tables in __LINKEDIT", MAX_BLOBS);
+    l.blobs[l.nblobs++] = Blob{name, offset, count * entry};
+    return true;
+}
+
+// Each once: dyld takes the first or refuses.
+bool once(Loader& l, const unsigned char*& seen, const unsigned char* c, uint32_t index, const char* name)
+{
+    if (seen)
+        return l.fail("load command %u is a second %s", index, name);
+    seen = c;
+    return true;
+}
+
+bool platform(Loader& l, const unsigned char* c, uint32_t cmd, uint32_t size, uint32_t index)
+{
+    if (l.platform_command)
+        return l.fail("load command %u names a platform again", index);
+    l.platform_command = cmd;
+    if (cmd == LC_BUILD_VERSION) {
+        if (size < BUILD_VERSION_SIZE)
+            return l.fail("load command %u (LC_BUILD_VERSION) is %u bytes, short of %zu", index,
+                          size, BUILD_VERSION_SIZE);
+        if (le32(c + 8) != PLATFORM_MACOS)
+            return l.fail("load command %u (LC_BUILD_VERSION) is for platform %u, not macOS (1)",
+                          index, le32(c + 8));
+        l.sdk = le32(c + 16);
+        return true;
+    }
+    if (cmd != LC_VERSION_MIN_MACOSX)
+        return l.fail("load command %u (0x%x) is for another system than macOS", index, cmd);
+    if (size < VERSION_MIN_SIZE)
+        return l.fail("load command %u (LC_VERSION_MIN_MACOSX) is %u bytes, short of %zu", index,
+                      size, VERSION_MIN_SIZE);
+    l.sdk = le32(c + 12);
+    return true;
+}
+
+bool linkedit_data(Loader& l, const unsigned char* c, uint32_t size, uint32_t index, const char* name)
+{
+    if (size < LINKEDIT_DATA_SIZE)
+        return l.fail("load command %u (%s) is %u bytes, short of %zu", index, name, size,
+                      LINKEDIT_DATA_SIZE);
+    return blob(l, name, le32(c + 8), le32(c + 12), 1);
+}
+
+bool read_command(Loader& l, const unsigned char* c, uint32_t cmd, uint32_t size, uint32_t i)
+{
+    if (const char* dylib = lc_dylib_name(cmd)) {
+        const uint32_t name = size >= 12 ? le32(c + 8) : 0;
+        if (name >= 24 && name < size && std::memchr(c + name, '\0', size - name))
+            return l.fail("load command %u (%s) loads a library, %s, which this loader does not",
+                          i, dylib, reinterpret_cast<const char*>(c + name));
+        return l.fail("load command %u (%s) loads a library, which this loader does not", i, dylib);
+    }
+    switch (cmd) {
+    case LC_SEGMENT_64:
+        return read_segment(l, c, size, i);
+    case LC_SEGMENT:
+        return l.fail("load command %u is LC_SEGMENT, a 32-bit file's, in a 64-bit file", i);
+    case LC_DYLD_INFO:
+    case LC_DYLD_INFO_ONLY:
+        if (size < DYLD_INFO_SIZE)
+            return l.fail("load command %u (LC_DYLD_INFO) is %u bytes, short of %zu", i, size,
+                          DYLD_INFO_SIZE);
+        if (!once(l, l.dyld_info, c, i, "LC_DYLD_INFO"))
+            return false;
+        if (le32(c + 28))
+            return l.fail("a weak bind table of %u bytes, which this loader does not apply", le32(c + 28));
+        if (le32(c + 36))
+            return l.fail("a lazy bind table of %u bytes, which this loader does not apply", le32(c + 36));
+        return blob(l, "rebase table", le32(c + 8), le32(c + 12), 1) &&
+               blob(l, "bind table", le32(c + 16), le32(c + 20), 1) &&
+               blob(l, "export trie", le32(c + 40), le32(c + 44), 1);
+    case LC_UUID:
+        if (size < UUID_SIZE)
+            return l.fail("load command %u (LC_UUID) is %u bytes, short of %zu", i, size, UUID_SIZE);
+        return once(l, l.uuid, c + 8, i, "LC_UUID");
+    case LC_SYMTAB:
+        if (size < SYMTAB_SIZE)
+            return l.fail("load command %u (LC_SYMTAB) is %u bytes, short of %zu", i, size, SYMTAB_SIZE);
+        return once(l, l.symtab, c, i, "LC_SYMTAB") &&
+               blob(l, "symbol table", le32(c + 8), le32(c + 12), 16) &&
+               blob(l, "string table", le32(c + 16), le32(c + 20), 1);
+    case LC_DYSYMTAB:
+        if (size < DYSYMTAB_SIZE)
+            return l.fail("load command %u (LC_DYSYMTAB) is %u bytes, short of %zu", i, size,
+                          DYSYMTAB_SIZE);
+        // Relocations of the classic kind, not dyld's opcodes.
+        if (le32(c + 68) || le32(c + 76))
+            return l.fail("load command %u (LC_DYSYMTAB) has %u external and %u local relocations, which this loader does not apply",
+                          i, le32(c + 68), le32(c + 76));
+        return once(l, l.dysymtab, c, i, "LC_DYSYMTAB") &&
+               blob(l, "table of contents", le32(c + 32), le32(c + 36), 8) &&
+               blob(l, "module table", le32(c + 40), le32(c + 44), 56) &&
+               blob(l, "external reference table", le32(c + 48), le32(c + 52), 4) &&
+               blob(l, "indirect symbol table", le32(c + 56), le32(c + 60), 4);
+    case LC_CODE_SIGNATURE:
+        return once(l, l.code_signature, c, i, "LC_CODE_SIGNATURE") &&
+               linkedit_data(l, c, size, i, "code signature");
+    case LC_SEGMENT_SPLIT_INFO: return linkedit_data(l, c, size, i, "split information");
+    case LC_FUNCTION_STARTS: return linkedit_data(l, c, size, i, "function starts");
+    case LC_DATA_IN_CODE: return linkedit_data(l, c, size, i, "data in code");
+    case LC_DYLIB_CODE_SIGN_DRS: return linkedit_data(l, c, size, i, "code signing requirements");
+    case LC_LINKER_OPTIMIZATION_HINT: return linkedit_data(l, c, size, i, "linker optimisation hints");
+    case LC_ATOM_INFO: return linkedit_data(l, c, size, i, "atom information");
+    case LC_BUILD_VERSION:
+    case LC_VERSION_MIN_MACOSX:
+    case LC_VERSION_MIN_IPHONEOS:
+    case LC_VERSION_MIN_TVOS:
+    case LC_VERSION_MIN_WATCHOS:
+        return platform(l, c, cmd, size, i);
+    case LC_ROUTINES_64:
+        // An initialiser dyld would call before the bundle's entry point.
+        return l.fail("load command %u is LC_ROUTINES_64: an initialiser, which this loader does not run", i);
+    case LC_DYLD_CHAINED_FIXUPS:
+        return l.fail("load command %u is LC_DYLD_CHAINED_FIXUPS: chained fixups, which this loader does not apply", i);
+    case LC_DYLD_EXPORTS_TRIE:
+        return l.fail("load command %u is LC_DYLD_EXPORTS_TRIE: the exports of chained fixups, which this loader does not read", i);
+    default:
+        if (cmd & LC_REQ_DYLD)
+            return l.fail("load command %u (0x%x) is one dyld must understand, and this loader does not", i, cmd);
+        return true;
+    }
 }
 
 bool read_commands(Loader& l)
@@ -287,6 +504,10 @@ bool read_commands(Loader& l)
                       static_cast<unsigned long long>(l.slice_size));
     if (le32(l.slice) != MH_MAGIC_64)
         return l.fail("the slice is no 64-bit Mach-O file (magic 0x%08x)", le32(l.slice));
+    const uint32_t type = le32(l.slice + 4), subtype = le32(l.slice + 8) & ~CPU_SUBTYPE_MASK;
+    if (l.fat && (type != l.fat_type || subtype != l.fat_subtype))
+        return l.fail("the slice's header names CPU %s (subtype %u), its universal-file entry %s (subtype %u)",
+                      cpu_type_name(type), subtype, cpu_type_name(l.fat_type), l.fat_subtype);
     const uint32_t filetype = le32(l.slice + 12);
     if (filetype != MH_BUNDLE)
         return l.fail("file type %u, not a bundle (MH_BUNDLE)", filetype);
@@ -304,49 +525,8 @@ bool read_commands(Loader& l)
         const uint32_t size = le32(c + 4);
         if (size < 8 || size > left)
             return l.fail("load command %u (0x%x) has size %u, with %u bytes left", i, cmd, size, left);
-        if (const char* dylib = lc_dylib_name(cmd)) {
-            const uint32_t name = size >= 12 ? le32(c + 8) : 0;
-            if (name >= 24 && name < size && std::memchr(c + name, '\0', size - name))
-                return l.fail("load command %u (%s) loads a library, %s, which this loader does not",
-                              i, dylib, reinterpret_cast<const char*>(c + name));
-            return l.fail("load command %u (%s) loads a library, which this loader does not", i, dylib);
-        }
-        switch (cmd) {
-        case LC_SEGMENT_64:
-            if (!read_segment(l, c, size, i))
-                return false;
-            break;
-        case LC_DYLD_INFO:
-        case LC_DYLD_INFO_ONLY:
-            if (size < DYLD_INFO_SIZE)
-                return l.fail("load command %u (LC_DYLD_INFO) is %u bytes, short of %zu", i, size,
-                              DYLD_INFO_SIZE);
-            l.dyld_info = c;
-            if (le32(c + 28))
-                return l.fail("a weak bind table of %u bytes, which this loader does not apply", le32(c + 28));
-            if (le32(c + 36))
-                return l.fail("a lazy bind table of %u bytes, which this loader does not apply", le32(c + 36));
-            break;
-        case LC_UUID:
-            if (size < UUID_SIZE)
-                return l.fail("load command %u (LC_UUID) is %u bytes, short of %zu", i, size, UUID_SIZE);
-            l.uuid = c + 8;
-            break;
-        case LC_DYLD_CHAINED_FIXUPS:
-            return l.fail("load command %u is LC_DYLD_CHAINED_FIXUPS: chained fixups, which this loader does not apply", i);
-        case LC_DYLD_EXPORTS_TRIE:
-            return l.fail("load command %u is LC_DYLD_EXPORTS_TRIE: the exports of chained fixups, which this loader does not read", i);
-        case LC_DYSYMTAB:
-            // Relocations of the classic kind, not dyld's opcodes.
-            if (size >= 80 && (le32(c + 68) || le32(c + 76)))
-                return l.fail("load command %u (LC_DYSYMTAB) has %u external and %u local relocations, which this loader does not apply",
-                              i, le32(c + 68), le32(c + 76));
-            break;
-        default:
-            if (cmd & LC_REQ_DYLD)
-                return l.fail("load command %u (0x%x) is one dyld must understand, and this loader does not", i, cmd);
-            break;
-        }
+        if (!read_command(l, c, cmd, size, i))
+            return false;
         c += size;
         left -= size;
     }
@@ -354,11 +534,47 @@ bool read_commands(Loader& l)
         return l.fail("no LC_UUID");
     if (!l.dyld_info)
         return l.fail("no LC_DYLD_INFO_ONLY");
+    // No library is loaded here, so none is linked: dyld's rule for an SDK
+    // from the epoch on (mach_o/Policy.cpp, enforceHasLinkedDylibs). From 15.4
+    // it wants __DATA_CONST to be SG_READ_ONLY too, which such a file never
+    // reaches here.
+    if (l.sdk >= SDK_NEEDS_LIBRARY)
+        return l.fail("missing LC_LOAD_DYLIB (must link with at least libSystem.dylib): dyld refuses a bundle that links no library from SDK 12.0 on, and this one's is %u.%u",
+                      l.sdk >> 16, l.sdk >> 8 & 0xff);
     bool memory = false;
     for (int i = 0; i < l.nsegments; ++i)
         memory = memory || l.segments[i].vmsize > 0;
     if (!memory)
         return l.fail("no segment to map");
+    if (!l.linkedit)
+        return l.fail("no segment __LINKEDIT");
+    // Every table in __LINKEDIT, none over another (dyld's
+    // validLinkeditLayout).
+    const Segment& e = *l.linkedit;
+    for (int i = 0; i < l.nblobs; ++i) {
+        const Blob& b = l.blobs[i];
+        if (b.offset < e.fileoff || !within(b.offset - e.fileoff, b.size, e.filesize))
+            return l.fail("the %s at offset %llu, %llu bytes, lies outside __LINKEDIT's file bytes %llu+%llu",
+                          b.name, static_cast<unsigned long long>(b.offset),
+                          static_cast<unsigned long long>(b.size),
+                          static_cast<unsigned long long>(e.fileoff),
+                          static_cast<unsigned long long>(e.filesize));
+        for (int j = 0; j < i; ++j) {
+            const Blob& a = l.blobs[j];
+            if (a.offset < b.offset + b.size && b.offset < a.offset + a.size)
+                return l.fail("the %s and the %s overlap", a.name, b.name);
+        }
+    }
+    if (l.symtab && l.dysymtab) {
+        const uint32_t nsyms = le32(l.symtab + 12);
+        const char* const groups[] = {"local", "external", "undefined"};
+        for (int g = 0; g < 3; ++g) {
+            const uint32_t first = le32(l.dysymtab + 8 + 8 * g), count = le32(l.dysymtab + 12 + 8 * g);
+            if (!within(first, count, nsyms))
+                return l.fail("LC_DYSYMTAB's %u %s symbols from %u run past the symbol table's %u",
+                              count, groups[g], first, nsyms);
+        }
+    }
     return true;
 }
 
@@ -390,8 +606,9 @@ bool map_segments(Loader& l)
             if (a.vmsize && b.vmsize && a.vmaddr < b.vmaddr + b.vmsize && b.vmaddr < a.vmaddr + a.vmsize)
                 return l.fail("segments %s and %s overlap", b.name, a.name);
         }
-    if (first->fileoff != 0 || first->filesize < HEADER_SIZE)
-        return l.fail("the lowest segment, %s, does not hold the Mach-O header", first->name);
+    if (first->fileoff != 0 || first->filesize < HEADER_SIZE + le32(l.slice + 20))
+        return l.fail("the lowest segment, %s, does not hold the Mach-O header and load commands",
+                      first->name);
     const uint64_t span = page_up(high - low, page);
     if (span > MAX_SPAN)
         return l.fail("the segments span 0x%llx bytes, beyond what this loader maps",
@@ -470,6 +687,10 @@ unsigned char* slot(Loader& l, const char* what, uint64_t index, uint64_t offset
         return nullptr;
     }
     const Segment& s = l.segments[index];
+    if (!(s.initprot & VM_PROT_WRITE)) {
+        l.fail("the %s writes into segment %s, which is not writable", what, s.name);
+        return nullptr;
+    }
     if (!within(offset, 8, s.vmsize)) {
         l.fail("the %s writes at offset 0x%llx of segment %s, past its 0x%llx bytes", what,
                static_cast<unsigned long long>(offset), s.name,
@@ -677,23 +898,31 @@ bool bind(Loader& l, Resolve resolve, void* context)
 }
 
 // The trie's node at `offset`: its terminal part, if any, and its edges.
-// Walks every path, each node no deeper than a name is long and no more
-// nodes than the trie has bytes, so that symbol() may trust every offset and
-// ends.
+// Walks every path, no deeper than a name is long, counting each byte it
+// reads: a trie whose nodes are each read once reads no more bytes than it
+// has, one whose paths meet or loop does. So symbol() may trust every offset
+// and end, and its walk ends.
 bool check_trie(Loader& l, const unsigned char* trie, uint64_t size, uint64_t offset, int depth,
-                uint64_t& visits)
+                uint64_t& read)
 {
     if (offset >= size)
         return l.fail("the export trie has a node at offset %llu, past its %llu bytes",
                       static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
-    if (depth > MAX_TRIE_DEPTH || ++visits > size)
-        return l.fail("the export trie loops or is deeper than %d nodes", MAX_TRIE_DEPTH);
+    if (depth > MAX_TRIE_DEPTH)
+        return l.fail("the export trie is deeper than %d nodes", MAX_TRIE_DEPTH);
     const unsigned char* p = trie + offset;
     const unsigned char* end = trie + size;
-    uint64_t terminal;
-    if (!uleb(p, end, terminal) || terminal > static_cast<uint64_t>(end - p))
+    auto past = [&]() {
         return l.fail("the export trie's node at offset %llu runs past its end",
                       static_cast<unsigned long long>(offset));
+    };
+    auto count = [&](const unsigned char* from) {
+        read += static_cast<uint64_t>(p - from);
+        return read <= size || l.fail("the export trie's paths meet or loop");
+    };
+    uint64_t terminal;
+    if (!uleb(p, end, terminal) || terminal > static_cast<uint64_t>(end - p))
+        return past();
     if (terminal) {
         const unsigned char* q = p;
         uint64_t flags, address;
@@ -703,20 +932,20 @@ bool check_trie(Loader& l, const unsigned char* trie, uint64_t size, uint64_t of
     }
     p += terminal;
     if (p == end)
-        return l.fail("the export trie's node at offset %llu runs past its end",
-                      static_cast<unsigned long long>(offset));
+        return past();
     const unsigned children = *p++;
+    if (!count(trie + offset))
+        return false;
     for (unsigned i = 0; i < children; ++i) {
+        const unsigned char* edge = p;
         const unsigned char* nul = static_cast<const unsigned char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
         if (!nul)
-            return l.fail("the export trie's node at offset %llu runs past its end",
-                          static_cast<unsigned long long>(offset));
+            return past();
         p = nul + 1;
         uint64_t child;
         if (!uleb(p, end, child))
-            return l.fail("the export trie's node at offset %llu runs past its end",
-                          static_cast<unsigned long long>(offset));
-        if (!check_trie(l, trie, size, child, depth + 1, visits))
+            return past();
+        if (!count(edge) || !check_trie(l, trie, size, child, depth + 1, read))
             return false;
     }
     return true;
@@ -727,20 +956,15 @@ bool exports(Loader& l, Image* image)
     const uint32_t offset = le32(l.dyld_info + 40), size = le32(l.dyld_info + 44);
     if (size == 0)
         return true;
-    // The trie is read in the mapping, in __LINKEDIT.
-    for (int i = 0; i < l.nsegments; ++i) {
-        const Segment& s = l.segments[i];
-        if (offset >= s.fileoff && within(offset - s.fileoff, size, s.filesize)) {
-            const unsigned char* trie = mapped(l, s) + (offset - s.fileoff);
-            uint64_t visits = 0;
-            if (!check_trie(l, trie, size, 0, 0, visits))
-                return false;
-            image->exports = trie;
-            image->exports_size = size;
-            return true;
-        }
-    }
-    return l.fail("the export trie at offset %u, %u bytes, lies in no segment's file bytes", offset, size);
+    // Read in the mapping: read_commands found it in __LINKEDIT's file bytes.
+    const Segment& s = *l.linkedit;
+    const unsigned char* trie = mapped(l, s) + (offset - s.fileoff);
+    uint64_t read = 0;
+    if (!check_trie(l, trie, size, 0, 0, read))
+        return false;
+    image->exports = trie;
+    image->exports_size = size;
+    return true;
 }
 
 bool protect(Loader& l)
@@ -754,7 +978,8 @@ bool protect(Loader& l)
         int prot = PROT_NONE;
         if (s.initprot & VM_PROT_READ)
             prot |= PROT_READ;
-        if (s.initprot & VM_PROT_WRITE)
+        // dyld makes such a segment read-only once fixed up.
+        if ((s.initprot & VM_PROT_WRITE) && !(s.flags & SG_READ_ONLY))
             prot |= PROT_WRITE;
         if (s.initprot & VM_PROT_EXECUTE) {
             prot |= PROT_EXEC;
@@ -771,6 +996,31 @@ bool protect(Loader& l)
 const char* cpu_name(Cpu cpu)
 {
     return cpu == Cpu::arm64 ? "arm64" : "x86_64";
+}
+
+bool load_bytes(const unsigned char* file, size_t size, const char* path, Cpu cpu,
+                Resolve resolve, void* context, Image* image, char* error, size_t error_size)
+{
+    *image = Image{};
+    if (error_size)
+        error[0] = '\0';
+    Loader l;
+    l.path = path;
+    l.cpu = cpu;
+    l.error = error;
+    l.error_size = error_size;
+    const bool ok = find_slice(l, file, size) && read_commands(l) && map_segments(l) &&
+                    rebase(l) && bind(l, resolve, context) && exports(l, image) && protect(l);
+    if (!ok) {
+        if (l.base)
+            munmap(l.base, l.span);
+        *image = Image{};
+        return false;
+    }
+    std::memcpy(image->uuid, l.uuid, 16);
+    image->base = l.base;
+    image->size = l.span;
+    return true;
 }
 
 bool load(const char* path, Cpu cpu, Resolve resolve, void* context, Image* image, char* error,
@@ -800,22 +1050,10 @@ bool load(const char* path, Cpu cpu, Resolve resolve, void* context, Image* imag
         return l.fail("the file is empty");
     if (file == MAP_FAILED)
         return l.fail("cannot map the file: %s", std::strerror(mapped_errno));
-
-    const bool ok = find_slice(l, static_cast<const unsigned char*>(file), size) && read_commands(l) &&
-                    map_segments(l) && rebase(l) &&
-                    bind(l, resolve, context) && exports(l, image) && protect(l);
-    if (ok)
-        std::memcpy(image->uuid, l.uuid, 16);
+    const bool ok = load_bytes(static_cast<const unsigned char*>(file), size, path, cpu, resolve,
+                               context, image, error, error_size);
     munmap(file, size);
-    if (!ok) {
-        if (l.base)
-            munmap(l.base, l.span);
-        *image = Image{};
-        return false;
-    }
-    image->base = l.base;
-    image->size = l.span;
-    return true;
+    return ok;
 }
 
 void* symbol(const Image& image, const char* name)

@@ -5,7 +5,8 @@
 // exports. What it does not implement (chained fixups, lazy or weak binds, a
 // library to load, thread-local data, initialisers) it refuses, saying what,
 // so that a change in the linker's output fails a test rather than passing
-// unseen.
+// unseen; so too what dyld refuses of such a file. It reads no byte it has
+// not checked to lie in the file and the image, whatever the file holds.
 //
 // The x86_64 slice runs in an x86-64 process (macOS and Linux share the
 // System V calling convention); the arm64 slice in an aarch64 process, where
@@ -46,6 +47,10 @@ struct Image {
 // `error_size` bytes, its zero included), naming the file.
 bool load(const char* path, Cpu cpu, Resolve resolve, void* context, Image* image,
           char* error, size_t error_size);
+
+// The same from the file's `size` bytes at `file`, named `path` in errors.
+bool load_bytes(const unsigned char* file, size_t size, const char* path, Cpu cpu,
+                Resolve resolve, void* context, Image* image, char* error, size_t error_size);
 
 // The address of the exported symbol of C name `name` ("ext_main" for the
 // file's "_ext_main"); null when the slice exports none of that name.

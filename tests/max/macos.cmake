@@ -45,6 +45,10 @@ foreach(arch x86_64 arm64)
   set_tests_properties(max-macos-${arch}.slice PROPERTIES LABELS max-macos-${arch})
 endforeach()
 
+# Each slice's platform, minimum macOS and SDK, which dyld's rules read.
+add_test(NAME max-macos.platform
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/macho/check-platform ${ZYGOMIX_MXO}/Contents/MacOS/zygomix)
+
 # What the loader does not implement it refuses, naming it.
 add_executable(macho-load ${PROJECT_SOURCE_DIR}/tests/macho/macho_load.cpp)
 target_link_libraries(macho-load PRIVATE zygomix_macho)

@@ -17,6 +17,8 @@ foreach(floatsize 32 64)
   add_test(NAME ${t}.structure
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-dfat ${ZYGOMIX_LIPO} ${ZYGOMIX_LLVM_NM}
             ${ZYGOMIX_LLVM_OBJDUMP} ${PROJECT_SOURCE_DIR}/pd/pd.def ${file})
+  # Each slice's platform, minimum macOS and SDK, which dyld's rules read.
+  add_test(NAME ${t}.platform COMMAND ${PROJECT_SOURCE_DIR}/tests/macho/check-platform ${file})
   # Its export and its imports, in both slices.
   add_test(NAME ${t}.exports
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-exports ${PROJECT_SOURCE_DIR}/pd/pd.def ${file})
