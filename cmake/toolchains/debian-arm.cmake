@@ -25,6 +25,11 @@ set(CMAKE_C_COMPILER clang-14)
 set(CMAKE_C_COMPILER_TARGET ${CROSS_TRIPLET})
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_CXX_COMPILER_TARGET ${CROSS_TRIPLET})
+# clang finds gcc's files through the sysroot's lib -> usr/lib link, and
+# names headers .../lib/gcc/TRIPLET/12/../../../../include, which make reads
+# as a path that does not exist: every object would be built again each time.
+set(CMAKE_C_COMPILER_EXTERNAL_TOOLCHAIN ${ZYGOMIX_SYSROOT}/usr)
+set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN ${ZYGOMIX_SYSROOT}/usr)
 set(CMAKE_LINKER ld.lld-14)
 set(CMAKE_OBJCOPY llvm-objcopy-14)
 set(CMAKE_STRIP llvm-strip-14)
