@@ -74,11 +74,14 @@ t_class* inlet_class;
 t_class* receive_class;
 t_class* printer_class;
 
-// Pd 0.53's guard against message recursion (m_obj.c): every outlet call
-// counts, and at 1000 deep the outlet reports instead of sending. The
-// statements run inside the [loadbang]'s outlet.
+// Pd 0.57's guard against message recursion (m_obj.c): every outlet call
+// counts, and at 1000 deep the outlet reports instead of sending, as every
+// outlet does after it until the stack has unwound (0.53 checked the depth
+// alone). The statements run inside the [loadbang]'s outlet, so after an
+// overflow no outlet sends again.
 constexpr int stack_limit = 1000;
 int stack_count = 1;
+bool overflow;
 
 // What Pd prints in the console, in the runner's words (tests/pd/play-pd).
 void console(const char* text)
@@ -205,11 +208,14 @@ template <typename Send>
 void send_out(t_outlet* x, Send send)
 {
     if (++stack_count >= stack_limit)
+        overflow = true;
+    if (overflow)
         pd_error(x->o_owner, "stack overflow");
     else
         for (_outconnect* oc = x->o_connections; oc; oc = oc->oc_next)
             send(oc->oc_to);
-    --stack_count;
+    if (--stack_count == 0)
+        overflow = false;
 }
 
 // [r NAME]: what it receives leaves by its outlet.
@@ -257,12 +263,8 @@ void print_list(printer* x, t_symbol*, int argc, t_atom* argv)
     out_int(x->outlet);
     out(":");
     for (int i = 0; i < argc; ++i) {
-        long value = 0;
-        if (argv[i].a_type == A_FLOAT) {
-            // The core sends only 32-bit integers; beyond, x86's cvttss2si.
-            const t_float f = argv[i].a_w.w_float;
-            value = f >= -2147483648.0f && f < 2147483648.0f ? static_cast<int32_t>(f) : INT32_MIN;
-        }
+        // [makefilename %d] casts.
+        const long value = argv[i].a_type == A_FLOAT ? pd_int(argv[i].a_w.w_float) : 0;
         out(" ");
         out_int(value);
     }
@@ -294,6 +296,17 @@ int count_inlets(t_object* x)
 }
 
 }  // namespace
+
+int pd_int(t_float f)
+{
+    if (f >= -2147483648.0f && f < 2147483648.0f)
+        return static_cast<int>(f);
+#if defined(__arm__)
+    return f != f ? 0 : f > 0 ? INT32_MAX : INT32_MIN;
+#else
+    return INT32_MIN;
+#endif
+}
 
 // The functions m_pd.h declares that the external imports.
 t_symbol* gensym(const char* s)
@@ -478,8 +491,9 @@ void pd_connect(int from_number, t_pd* from, int outlet, int to_number, t_pd* to
     bool connected = false;
     for (_outconnect* oc = o ? o->o_connections : nullptr; target && oc; oc = oc->oc_next)
         connected = connected || oc->oc_to == target;
+    // Pd 0.57's words; 0.53 says "verbose(3): " first.
     if (connected)
-        out("verbose(3): io pair already connected\n");
+        out("io pair already connected\n");
     if (!target || connected) {
         out("scenario.pd ");
         out_int(from_number);

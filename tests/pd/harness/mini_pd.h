@@ -14,6 +14,10 @@ extern const size_t pd_import_count;
 
 void pd_harness_setup();
 
+// (int)f as Pd's C casts compile on this CPU: x86's cvttss2si gives INT_MIN
+// beyond int's range and for NaN, ARM's vcvt saturates and gives 0 for NaN.
+int pd_int(t_float f);
+
 // The patch's objects, by the numbers script2pd gives them.
 t_pd* pd_make_zygomix(int argc, t_atom* argv);  // nullptr if it cannot be made
 t_pd* pd_make_printer(const char* name, int outlet);

@@ -17,7 +17,8 @@ char play_text[4 << 20];
 constexpr int max_objects = 1 << 16;
 t_pd* objects[max_objects];
 int object_count = 2;  // after the [loadbang] and its message box
-t_atom atoms[4096];
+// As many as a runner script's statement may hold.
+t_atom atoms[32767];
 
 // The next space-separated token of a line, terminated in place.
 char* token(char** at)
@@ -61,6 +62,34 @@ t_pd* object(char** at)
     return objects[n];
 }
 
+// fXXXXXXXX: a float by its bits.
+bool float_atom(const char* t, t_float* f)
+{
+    if (t[0] != 'f' || text_length(t) != 9)
+        return false;
+    uint32_t bits = 0;
+    for (int i = 1; i < 9; ++i) {
+        const char c = t[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        bits = bits << 4 | static_cast<uint32_t>(digit);
+    }
+    static_assert(sizeof *f == sizeof bits, "Pd's t_float is single precision here");
+    __builtin_memcpy(f, &bits, sizeof *f);
+    return true;
+}
+
+// An outlet's or inlet's number: a float atom, cast as canvas_connect does.
+int connection_index(char** at)
+{
+    const char* t = token(at);
+    t_float f;
+    if (!t || !float_atom(t, &f))
+        fail(1, "a connection lacks a float atom:", t ? t : "");
+    return pd_int(f);
+}
+
 // fXXXXXXXX is a float by its bits, sNAME a symbol.
 int read_atoms(char** at)
 {
@@ -68,24 +97,13 @@ int read_atoms(char** at)
     for (char* t; (t = token(at));) {
         if (n == sizeof atoms / sizeof *atoms)
             fail(1, "too many atoms in a message");
-        if (t[0] == 's') {
+        t_float f;
+        if (t[0] == 's')
             SETSYMBOL(&atoms[n], gensym(t + 1));
-        } else if (t[0] == 'f' && text_length(t) == 9) {
-            uint32_t bits = 0;
-            for (int i = 1; i < 9; ++i) {
-                const char c = t[i];
-                const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-                if (digit < 0)
-                    fail(1, "a bad float atom:", t);
-                bits = bits << 4 | static_cast<uint32_t>(digit);
-            }
-            t_float f;
-            static_assert(sizeof f == sizeof bits, "Pd's t_float is single precision here");
-            __builtin_memcpy(&f, &bits, sizeof f);
+        else if (float_atom(t, &f))
             SETFLOAT(&atoms[n], f);
-        } else {
+        else
             fail(1, "a bad atom:", t);
-        }
         ++n;
     }
     return n;
@@ -125,13 +143,13 @@ void play(char* line)
         }
     } else if (text_equal(what, "connect")) {
         const long from = number(&at);
-        const long outlet = number(&at);
+        const int outlet = connection_index(&at);
         const long to = number(&at);
-        const long inlet = number(&at);
+        const int inlet = connection_index(&at);
         if (from < 2 || from >= object_count || to < 2 || to >= object_count)
             fail(1, "a connection to no object");
-        pd_connect(static_cast<int>(from), objects[from], static_cast<int>(outlet),
-                   static_cast<int>(to), objects[to], static_cast<int>(inlet));
+        pd_connect(static_cast<int>(from), objects[from], outlet, static_cast<int>(to), objects[to],
+                   inlet);
     } else if (text_equal(what, "send")) {
         t_pd* receiver = object(&at);
         const char* selector = token(&at);
