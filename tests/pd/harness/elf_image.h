@@ -105,6 +105,9 @@ public:
     uint64_t init_count() const { return (has_init_ ? 1 : 0) + init_array_count_; }
     Word init(uint64_t i) const;
     Word entry() const { return entry_; }
+    // Whether the file relocates its text (DT_TEXTREL, DF_TEXTREL): its
+    // relocations may then write on any page, as glibc lets them.
+    bool text_relocated() const { return textrel_; }
 
     refusal error;
 
