@@ -75,7 +75,7 @@ if(cpu STREQUAL arm)
   # harness's own attributes are the external's, and the model traps on an
   # ARMv7 instruction where qemu's default CPU runs it.
   include(${PROJECT_SOURCE_DIR}/tests/pd/harness/harness.cmake)
-  zygomix_pd_harness(armv6 ${ZYGOMIX_QEMU} -cpu arm1176)
+  zygomix_pd_harness(armv6 pd-0.57-armhf ${ZYGOMIX_QEMU} -cpu arm1176)
   add_test(NAME armv6.arm-attributes
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-arm-attributes ${ZYGOMIX_READELF}
             $<TARGET_FILE:zygomix_pd_harness>)
@@ -105,5 +105,5 @@ endif()
 # x86-64 external: what it prints is what the armv6 host prints.
 if(cpu STREQUAL amd64 AND NOT WIN32 AND ZYGOMIX_PD_FLOATSIZE EQUAL 32)
   include(${PROJECT_SOURCE_DIR}/tests/pd/harness/harness.cmake)
-  zygomix_pd_harness(harness-amd64)
+  zygomix_pd_harness(harness-amd64 pd-0.57)
 endif()

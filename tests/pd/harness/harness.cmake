@@ -3,12 +3,14 @@
 # raw system calls, no C library), so that it runs where Debian's Pd and C
 # library cannot: on the ARMv6 CPU model. Included by tests/pd/tests.cmake.
 #
-# zygomix_pd_harness(HOST RUN...): builds the harness for this build's target
-# and registers HOST, which plays every scenario single-precision Pd can with
-# RUN... harness (RUN... is empty to run it natively, or an emulator).
+# zygomix_pd_harness(HOST PD_HOST RUN...): builds the harness for this
+# build's target and registers HOST, which plays every scenario
+# single-precision Pd can with RUN... harness (RUN... is empty to run it
+# natively, or an emulator), and reads numbers as PD_HOST, the real Pd 0.57
+# of the same CPU (a host of tests/pd/run-pd), reads them.
 set(ZYGOMIX_PD_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-function(zygomix_pd_harness host)
+function(zygomix_pd_harness host pd_host)
   set(dir ${ZYGOMIX_PD_HARNESS_DIR})
   add_executable(zygomix_pd_harness ${dir}/start.cpp ${dir}/runtime.cpp ${dir}/text.cpp
     ${dir}/elf_load.cpp ${dir}/mini_pd.cpp ${dir}/play.cpp)
@@ -35,4 +37,10 @@ function(zygomix_pd_harness host)
   add_test(NAME ${host}.loader-refusals
     COMMAND ${dir}/check-refusals ${ARGN} $<TARGET_FILE:zygomix_pd_harness>
             ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME} $<TARGET_FILE:zygomix_pd_harness_unknown>)
+
+  # The numbers Pd reads its own way, against that Pd.
+  add_test(NAME ${host}.numbers
+    COMMAND ${dir}/check-numbers ${pd_host} ${ARGN} $<TARGET_FILE:zygomix_pd_harness>
+            ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
+  set_tests_properties(${host}.numbers PROPERTIES FIXTURES_REQUIRED ${pd_host})
 endfunction()
