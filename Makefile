@@ -1,7 +1,8 @@
 # Every build variant is a preset of CMakePresets.json:
 #   make NAME        install its packages, configure and build build/NAME
 #   make test-NAME   build it and run its tests (ctest --preset NAME)
-#   make             build every variant
+#   make             build every variant (a few seconds when nothing changed:
+#                    set-up and configure run again only after a change)
 #   make test        build all, then run every test preset, side by side
 #                    (tools/test-presets: JOBS shared out, each preset's log
 #                    whole, the failed tests at the end)
@@ -21,10 +22,24 @@ all: $(addprefix build-,$(VARIANTS))
 test: all release
 	tools/test-presets $(JOBS) $(TESTED)
 
-$(addprefix build-,$(VARIANTS)): build-%:
-	tools/setup $*
-	cmake --preset $*
+$(addprefix build-,$(VARIANTS)): build-%: build/%/configured
 	cmake --build --preset $* -j $(JOBS)
+
+# A variant's set-up and configure step run again only when what they read
+# has changed since: its presets, tools/setup, the system's packages (dpkg's
+# status) and the npm packages it installed (build/NAME/setup.d); a change
+# of a CMakeLists.txt cmake --build sees itself.
+build/%/set-up: CMakePresets.json tools/setup tools/preset-packages.cmake $(wildcard /var/lib/dpkg/status)
+	tools/setup $*
+	@mkdir -p $(@D) && cmake -DPRESETS=$* -DKIND=npm -P tools/preset-packages.cmake 2>&1 | \
+	  awk -v t=$@ '{ sub(/@[^@]*$$/, ""); f = "build/npm/node_modules/" $$0 "/package.json"; print t ": " f; print f ":" }' >$(@D)/setup.d
+	@touch $@
+build/%/configured: build/%/set-up CMakePresets.json build/%/CMakeCache.txt
+	cmake --preset $*
+	@touch $@
+build/%/CMakeCache.txt: ;
+.PRECIOUS: build/%/set-up build/%/configured build/%/CMakeCache.txt
+-include $(wildcard build/*/setup.d)
 
 $(VARIANTS): %: build-%
 	$(AFTER_$@)
@@ -60,7 +75,8 @@ test-scenario:
 	JOBS=$(JOBS) tools/test-scenario $(S)
 
 # make dist (part of make): the deken package of the one Pd package folder,
-# dist/pd/zygomix, in dist/deken, opened in every real Pd that the Pd builds
+# dist/pd/zygomix, in dist/deken (tools/dist: not opened again while it comes
+# out the same), opened in every real Pd that the Pd builds
 # test in (their ZYGOMIX_PD_HOSTS, each pd-* expanded), each loading its own file. Not the
 # double-precision Pds 0.53 (pd-double, pd-win64-double): they find the
 # single-precision zygomix.l_amd64 or zygomix.m_amd64 first and refuse it
@@ -71,10 +87,9 @@ PD_VARIANTS := $(filter pd pd-%,$(VARIANTS))
 .PHONY: dist
 all: dist
 dist: $(addprefix build-,$(PD_VARIANTS))
-	rm -rf dist/deken
 	hosts=$$(sed -n 's/^ZYGOMIX_PD_HOSTS_EXPANDED:INTERNAL=//p' $(PD_VARIANTS:%=build/%/CMakeCache.txt) | \
 	         tr ';' '\n' | grep -vx -e pd-double -e pd-win64-double -e '.*-macos-.*') && \
-	tests/pd/check-dek "$$(tools/make-dek dist/pd/zygomix dist/deken)" $$hosts
+	tools/dist $$hosts
 
 # make release: dist/release, what a release publishes (tools/make-release):
 # the deken packages of make dist and the Max Package of every Max build, as
