@@ -96,9 +96,9 @@ macho::Image images[16];
 int loaded = 0;
 
 // The extensions a macOS Pd of this Pd's precision tries, in its order:
-// Pd 0.54 and later in double precision try .darwin-CPU-64.so,
-// .darwin-fat-64.so, then the -0 forms, and no single Pd tries them; a
-// single Pd tries .d_fat (and others no file here has).
+// Pd 0.54 and later in double precision try .darwin-CPU-64.so and
+// .darwin-CPU-0.so, then the fat forms (s_loader.c), and no single Pd tries
+// them; a single Pd tries .d_fat (and others no file here has).
 const char* const single_extensions[] = {".d_fat", nullptr};
 #if defined(__x86_64__)
 #define MACHOLOAD_CPU "amd64"
@@ -106,8 +106,8 @@ const char* const single_extensions[] = {".d_fat", nullptr};
 #define MACHOLOAD_CPU "arm64"
 #endif
 const char* const double_extensions[] = {
-    ".darwin-" MACHOLOAD_CPU "-64.so", ".darwin-fat-64.so",
-    ".darwin-" MACHOLOAD_CPU "-0.so", ".darwin-fat-0.so", nullptr,
+    ".darwin-" MACHOLOAD_CPU "-64.so", ".darwin-" MACHOLOAD_CPU "-0.so",
+    ".darwin-fat-64.so", ".darwin-fat-0.so", nullptr,
 };
 const char* const* extensions = single_extensions;
 
