@@ -665,17 +665,11 @@ bool sleb(const unsigned char*& p, const unsigned char* end, int64_t& value)
     return true;
 }
 
-// The slice's table [offset, offset + size) within __LINKEDIT's file bytes.
-bool table(Loader& l, const char* what, uint32_t offset, uint32_t size, const unsigned char*& begin)
+// The slice's table [offset, offset + size), if any: read_commands found it
+// in __LINKEDIT's file bytes.
+const unsigned char* table(const Loader& l, uint32_t offset, uint32_t size)
 {
-    begin = nullptr;
-    if (size == 0)
-        return true;
-    if (!within(offset, size, l.slice_size))
-        return l.fail("the %s at offset %u, %u bytes, runs past the slice's end (%llu bytes)", what,
-                      offset, size, static_cast<unsigned long long>(l.slice_size));
-    begin = l.slice + offset;
-    return true;
+    return size ? l.slice + offset : nullptr;
 }
 
 // The mapped address of an 8-byte pointer at `offset` into segment `index`.
@@ -702,10 +696,8 @@ unsigned char* slot(Loader& l, const char* what, uint64_t index, uint64_t offset
 
 bool rebase(Loader& l)
 {
-    const unsigned char* p;
     const uint32_t offset = le32(l.dyld_info + 8), size = le32(l.dyld_info + 12);
-    if (!table(l, "rebase table", offset, size, p))
-        return false;
+    const unsigned char* p = table(l, offset, size);
     if (!p)
         return true;
     const unsigned char* const begin = p;
@@ -786,10 +778,8 @@ bool rebase(Loader& l)
 
 bool bind(Loader& l, Resolve resolve, void* context)
 {
-    const unsigned char* p;
     const uint32_t offset = le32(l.dyld_info + 16), size = le32(l.dyld_info + 20);
-    if (!table(l, "bind table", offset, size, p))
-        return false;
+    const unsigned char* p = table(l, offset, size);
     if (!p)
         return true;
     const unsigned char* const begin = p;
