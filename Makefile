@@ -78,9 +78,8 @@ test-scenario:
 # dist/pd/zygomix, in dist/deken (tools/dist: not opened again while it comes
 # out the same), opened in every real Pd that the Pd builds
 # test in (their ZYGOMIX_PD_HOSTS, each pd-* expanded), each loading its own file. Not the
-# double-precision Pds 0.53 (pd-double, pd-win64-double): they find the
-# single-precision zygomix.l_amd64 or zygomix.m_amd64 first and refuse it
-# (tests/pd/check-precision). Not the macOS hosts
+# double-precision Pd 0.53 (pd-double): it finds the single-precision
+# zygomix.l_amd64 first and refuses it (tests/pd/check-precision). Not the macOS hosts
 # (PD-macos-SLICE): Linux Pds, which would take their own Linux file from the
 # package; pd-macos plays the macOS file from a folder of its own.
 PD_VARIANTS := $(filter pd pd-%,$(VARIANTS))
@@ -88,7 +87,7 @@ PD_VARIANTS := $(filter pd pd-%,$(VARIANTS))
 all: dist
 dist: $(addprefix build-,$(PD_VARIANTS))
 	hosts=$$(sed -n 's/^ZYGOMIX_PD_HOSTS_EXPANDED:INTERNAL=//p' $(PD_VARIANTS:%=build/%/CMakeCache.txt) | \
-	         tr ';' '\n' | grep -vx -e pd-double -e pd-win64-double -e '.*-macos-.*') && \
+	         tr ';' '\n' | grep -vx -e pd-double -e '.*-macos-.*') && \
 	tools/dist $$hosts
 
 # make release: dist/release, what a release publishes (tools/make-release):

@@ -1,16 +1,19 @@
 # zygomix_pd_host_tests(HOST [PD RUN-PD-HOST] [FOLDER DIR] [PD_ARGS ARG...]):
 # the tests of one real Pd (tests/pd/run-pd), fetched or built once under
-# build/pd-hosts by its setup fixture, which for wine also makes the prefix
-# and keeps one wineserver for the whole run. The tests are named HOST; PD,
+# build/pd-hosts by its setup fixture, which for wine also makes the host's
+# prefix (build/NAME/wine/HOST) and keeps its wineserver for the whole run. The tests are named HOST; PD,
 # the Pd run-pd runs, is HOST unless given. FOLDER, the package folder they
 # play from, is dist/pd/zygomix unless given; PD_ARGS go before every other
 # argument of that Pd (a -lib). The tests of the Pd itself (the vanilla
 # peer) run only under the Pd's own name.
 # Included by tests/pd/tests.cmake and tests/pd/macos.cmake.
 find_program(PD_PROGRAM NAMES pd puredata REQUIRED)
-set(pd_env ZYGOMIX_WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
-# The double-precision Pds 0.53 (Linux, Windows), built from Debian's source.
-set(pd_double_053 pd-double pd-win64-double)
+set(pd_env "")
+# The folder of the wine prefixes, one a Windows Pd: the setup of one would
+# stop the server of another.
+set(pd_wine ${CMAKE_BINARY_DIR}/wine)
+# The double-precision Pd 0.53 for Linux, built from Debian's source.
+set(pd_double_053 pd-double)
 
 # zygomix_run_pd(OUT HOST): the command that runs the Pd of HOST, the
 # system's for pd, tests/pd/run-pd's for every other.
@@ -34,6 +37,7 @@ function(zygomix_pd_host_tests host)
   if(arg_FOLDER)
     set(folder ${arg_FOLDER})
   endif()
+  set(pd_env ${pd_env} ZYGOMIX_WINEPREFIX=${pd_wine}/${host})
   add_test(NAME ${host}.setup COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/run-pd ${run_host} --setup)
   add_test(NAME ${host}.cleanup COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/run-pd ${run_host} --cleanup)
   set_tests_properties(${host}.setup PROPERTIES FIXTURES_SETUP ${host} ENVIRONMENT "${pd_env}")
@@ -89,10 +93,11 @@ function(zygomix_pd_host_tests host)
     list(APPEND pd_tests ${host}.vanilla-crossover)
   endif()
 
-  # The Linux Pds with a GUI (Debian's, any CPU and precision): the help
+  # The Linux Pds with a GUI (Debian's, any CPU and precision; not those
+  # for Windows, built without it): the help
   # patch as Pd saves it back, and its screenshots in the real GUI under
   # Xvfb, the pixels of doc/'s copy.
-  if(run_host STREQUAL "pd" OR run_host MATCHES "^pd(64)?-0\\.")
+  if(run_host STREQUAL "pd" OR (run_host MATCHES "^pd(64)?-0\\." AND NOT run_host MATCHES "-win(32|64)$"))
     set(out ${CMAKE_BINARY_DIR}/screenshots/${host})
     if(host STREQUAL pd)
       set(out ${CMAKE_BINARY_DIR})

@@ -1,7 +1,8 @@
 # zygomix_pd_hosts(OUT NAME...): the Pd hosts NAME... name, in their order.
 # A NAME with the version * (pd-*, pd64-*-arm64, pd-*-macos-x86_64) stands
 # for that name with each version of tests/pd/debian-pds that Debian serves
-# for its architecture (arm64 or armhf after the version, else amd64);
+# for its architecture (arm64, armhf, win64 or win32 after the version, else
+# amd64), pd64-* only for versions 0.54 and later (Pd64 comes with 0.54);
 # libpd-* for libpd-VERSION with each version whose line names libpd; any
 # other NAME is itself. Included by pd/CMakeLists.txt.
 set(ZYGOMIX_DEBIAN_PDS ${CMAKE_CURRENT_LIST_DIR}/debian-pds)
@@ -20,15 +21,20 @@ function(zygomix_pd_hosts out)
     set(arch amd64)
     if(program STREQUAL libpd)
       set(arch libpd)
-    elseif(rest MATCHES "^-(arm64|armhf)(-|$)")
+    elseif(rest MATCHES "^-(arm64|armhf|win64|win32)(-|$)")
       set(arch ${CMAKE_MATCH_1})
     endif()
     foreach(line ${lines})
       string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
       list(POP_FRONT fields version suite)
-      if(arch IN_LIST fields)
-        list(APPEND hosts ${program}-${version}${rest})
+      if(NOT arch IN_LIST fields)
+        continue()
       endif()
+      if(program STREQUAL pd64 AND version VERSION_LESS 0.54)
+        message(STATUS "${program}-*${rest}: no Pd ${version} (Pd64 comes with 0.54)")
+        continue()
+      endif()
+      list(APPEND hosts ${program}-${version}${rest})
     endforeach()
   endforeach()
   set(${out} ${hosts} PARENT_SCOPE)

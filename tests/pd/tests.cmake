@@ -4,10 +4,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-tests.cmake)
 
-# The folder the double-precision Pds 0.53 (Linux, Windows) play from: they
-# try the names of single precision alone and, in the package folder, find
-# zygomix.l_amd64 or zygomix.m_amd64 first and refuse it. Here the same
-# external lies under that name.
+# The folder the double-precision Pd 0.53 plays from: it tries the names of
+# single precision alone and, in the package folder, finds zygomix.l_amd64
+# first and refuses it. Here the same external lies under that name.
 set(legacy_folder "")
 foreach(host ${ZYGOMIX_PD_HOSTS})
   if(host IN_LIST pd_double_053)
@@ -16,9 +15,6 @@ foreach(host ${ZYGOMIX_PD_HOSTS})
 endforeach()
 if(legacy_folder)
   set(legacy_name zygomix.l_${cpu})
-  if(WIN32)
-    set(legacy_name zygomix.m_${cpu})
-  endif()
   add_custom_target(zygomix_pd_legacy ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${legacy_folder}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zygomix_pd> ${legacy_folder}/${legacy_name}
@@ -44,12 +40,13 @@ add_test(NAME ${own_host}.exports
           ${ZYGOMIX_PD_PACKAGE}/${ZYGOMIX_PD_NAME})
 
 # Each Pd of Linux x86-64 and arm64 and of Windows loads its own precision's
-# file from the one package folder, and the double-precision Pds 0.53 refuse
-# theirs without a crash. The Windows Pds run in prefixes of this build.
+# file from the one package folder, and the double-precision Pd 0.53 refuses
+# its own without a crash. The Windows Pds run in prefixes of this build.
 if(pd-double IN_LIST ZYGOMIX_PD_HOSTS)
   add_test(NAME pd-double.precision
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-precision ${ZYGOMIX_PD_PACKAGE})
-  set_tests_properties(pd-double.precision PROPERTIES ENVIRONMENT "${pd_env}")
+  set(precision_env ${pd_env} ZYGOMIX_WINEPREFIX=${pd_wine})
+  set_tests_properties(pd-double.precision PROPERTIES ENVIRONMENT "${precision_env}")
 endif()
 
 # 32-bit ARM: the file every 32-bit ARM Pd tries is ARMv6 code, which an
