@@ -74,7 +74,9 @@ function(zygomix_pd_host_tests host)
   # The vanilla-Pd peer of the benchmarks gives the right children in this
   # Pd, so the comparison is fair. Not in double-precision Pd 0.53: its
   # [list store] answers every "get" with its first element (list_store_get
-  # takes float where Pd passes t_float), and the peer cannot work.
+  # takes float where Pd passes t_float), and the peer cannot work; nor in
+  # Pd 0.51, whose [list store] refuses the peer's "get" to the end (count
+  # -1: "negative range").
   # Pd's "Find last error" finds the object after each kind of error it
   # reports.
   add_test(NAME ${host}.finderror
@@ -87,17 +89,18 @@ function(zygomix_pd_host_tests host)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-depth ${run_pd} ${folder})
   list(APPEND pd_tests ${host}.depth)
 
-  if(run_host STREQUAL host AND NOT host IN_LIST pd_double_053)
+  if(run_host STREQUAL host AND NOT host IN_LIST pd_double_053 AND NOT host MATCHES "^pd-0\\.51(-|$)")
     add_test(NAME ${host}.vanilla-crossover
       COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-vanilla ${run_pd} ${PROJECT_SOURCE_DIR}/bench/pd)
     list(APPEND pd_tests ${host}.vanilla-crossover)
   endif()
 
   # The Linux Pds with a GUI (Debian's, any CPU and precision; not those
-  # for Windows, built without it): the help
+  # for Windows, built without it, nor 0.51, whose -guicmd is not given the
+  # port its GUI must connect to): the help
   # patch as Pd saves it back, and its screenshots in the real GUI under
   # Xvfb, the pixels of doc/'s copy.
-  if(run_host STREQUAL "pd" OR (run_host MATCHES "^pd(64)?-0\\." AND NOT run_host MATCHES "-win(32|64)$"))
+  if(run_host STREQUAL "pd" OR (run_host MATCHES "^pd(64)?-0\\." AND NOT run_host MATCHES "-win(32|64)$|^pd-0\\.51(-|$)"))
     set(out ${CMAKE_BINARY_DIR}/screenshots/${host})
     if(host STREQUAL pd)
       set(out ${CMAKE_BINARY_DIR})

@@ -62,6 +62,9 @@ foreach(slice x86_64 arm64)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/pd/check-machoload ${ZYGOMIX_READELF} ${ZYGOMIX_LLVM_NM}
             ${machoload_${slice}}.pd_linux)
 endforeach()
+# Not Pd 0.51: machoload links the build system's C library (glibc 2.36),
+# newer than bullseye's (2.31), where it fails to load ("GLIBC_2.33 not found").
+list(FILTER ZYGOMIX_PD_HOSTS EXCLUDE REGEX "^pd-0\\.51-")
 foreach(host IN LISTS ZYGOMIX_PD_HOSTS)
   if(NOT host MATCHES "^(.+)-macos-(x86_64|arm64)$")
     message(FATAL_ERROR "ZYGOMIX_PD_HOSTS: ${host} is not PD-macos-x86_64 or PD-macos-arm64")
