@@ -981,6 +981,20 @@ bool protect(Loader& l)
     return true;
 }
 
+// A load of PATH for CPU, its image and error cleared.
+Loader begin(const char* path, Cpu cpu, Image* image, char* error, size_t error_size)
+{
+    *image = Image{};
+    if (error_size)
+        error[0] = '\0';
+    Loader l;
+    l.path = path;
+    l.cpu = cpu;
+    l.error = error;
+    l.error_size = error_size;
+    return l;
+}
+
 }  // namespace
 
 const char* cpu_name(Cpu cpu)
@@ -991,14 +1005,7 @@ const char* cpu_name(Cpu cpu)
 bool load_bytes(const unsigned char* file, size_t size, const char* path, Cpu cpu,
                 Resolve resolve, void* context, Image* image, char* error, size_t error_size)
 {
-    *image = Image{};
-    if (error_size)
-        error[0] = '\0';
-    Loader l;
-    l.path = path;
-    l.cpu = cpu;
-    l.error = error;
-    l.error_size = error_size;
+    Loader l = begin(path, cpu, image, error, error_size);
     const bool ok = find_slice(l, file, size) && read_commands(l) && map_segments(l) &&
                     rebase(l) && bind(l, resolve, context) && exports(l, image) && protect(l);
     if (!ok) {
@@ -1016,14 +1023,7 @@ bool load_bytes(const unsigned char* file, size_t size, const char* path, Cpu cp
 bool load(const char* path, Cpu cpu, Resolve resolve, void* context, Image* image, char* error,
           size_t error_size)
 {
-    *image = Image{};
-    if (error_size)
-        error[0] = '\0';
-    Loader l;
-    l.path = path;
-    l.cpu = cpu;
-    l.error = error;
-    l.error_size = error_size;
+    Loader l = begin(path, cpu, image, error, error_size);
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return l.fail("cannot open: %s", std::strerror(errno));
