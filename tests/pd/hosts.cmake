@@ -39,3 +39,17 @@ function(zygomix_pd_hosts out)
   endforeach()
   set(${out} ${hosts} PARENT_SCOPE)
 endfunction()
+
+# zygomix_debian_pd_suite(OUT VERSION ARCH): the suite of the line of
+# tests/pd/debian-pds for VERSION that names ARCH (or libpd), else empty.
+function(zygomix_debian_pd_suite out want arch)
+  file(STRINGS ${ZYGOMIX_DEBIAN_PDS} lines REGEX "^[^#]")
+  set(${out} "" PARENT_SCOPE)
+  foreach(line ${lines})
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(POP_FRONT fields version suite)
+    if(version STREQUAL want AND arch IN_LIST fields)
+      set(${out} ${suite} PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()

@@ -7,7 +7,6 @@
 # ZYGOMIX_PD_LIBPD_DIR. Included by tests/pd/tests.cmake for each libpd host
 # of ZYGOMIX_PD_HOSTS.
 find_package(Threads REQUIRED)
-file(STRINGS ${ZYGOMIX_DEBIAN_PDS} debian_pds REGEX "^[^#]")
 list(APPEND pd_env ZYGOMIX_PD_LIBPD_DIR=${CMAKE_BINARY_DIR})
 
 # zygomix_libpd(OUT KIND HOST): builds libpd of KIND (tools/build-pd) for HOST
@@ -21,14 +20,7 @@ function(zygomix_libpd out kind host)
     set(suffix "")
   else()
     string(REGEX REPLACE "^libpd-" "" version ${host})
-    set(suite "")
-    foreach(line ${debian_pds})
-      string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
-      list(POP_FRONT fields v s)
-      if(v STREQUAL version AND libpd IN_LIST fields)
-        set(suite ${s})
-      endif()
-    endforeach()
+    zygomix_debian_pd_suite(suite ${version} libpd)
     if(NOT suite)
       message(FATAL_ERROR "${host}: no line of ${ZYGOMIX_DEBIAN_PDS} names libpd for ${version}")
     endif()
